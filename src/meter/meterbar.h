@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+// One bar of the input level meter: a horizontal bar with the range 0 to 100. Values above 100
+// (the meter passes 0..128 unscaled) show as a full bar with an over-range mark.
+class MeterBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MeterBar(QWidget *parent = nullptr);
+
+    int BarValue() const { return m_value; }
+    void setBarValue(int value);
+    int BarShowPercent() const { return m_showPercent; }
+    void setBarShowPercent(int show);
+    quint32 BarBackColor() const { return m_back; }
+    void setBarBackColor(quint32 color);
+    quint32 BarForeColor() const { return m_fore; }
+    void setBarForeColor(quint32 color);
+    // Fill colour code: 1 red, 2 green, 3 blue, 4 cyan, 5 yellow, 6 purple, 7 white.
+    int BarFillColor() const { return m_fillCode; }
+    void setBarFillColor(int code);
+    // The colour a fill code stands for (0x00BBGGRR).
+    static quint32 fillColorForCode(int code);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_value = 0;
+    int m_showPercent = 0;
+    quint32 m_back = 0xFFFFFF;
+    quint32 m_fore = 0;
+    int m_fillCode = 6;
+};

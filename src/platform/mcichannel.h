@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The command-string channel to the recording device (alias `capture`). The recorder speaks to the
+// sound hardware only through it: one command string in, a result code (0 = success) and, for
+// status commands, an answer text out.
+class MciChannel
+{
+public:
+    virtual ~MciChannel() = default;
+
+    virtual int sendCommand(const QString &command, QString *answer = nullptr) = 0;
+    // A readable text for a result code returned by sendCommand().
+    virtual QString errorText(int code) const = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/mcichannel.h"
+
+#include <QHash>
+#include <QStringList>
+
+// A recording device that records every command string and answers from a script.
+class FakeMci : public MciChannel
+{
+public:
+    int sendCommand(const QString &command, QString *answer = nullptr) override;
+    QString errorText(int code) const override;
+
+    QStringList commands;            // every command, in order
+    qint64 lengthBytes = 0;          // answer of "status capture length" in bytes
+    qint64 lengthMs = 0;             // ... in milliseconds
+    int channels = 2;
+    // Result codes by command prefix ("save capture", "record capture"); 0 when not listed.
+    QHash<QString, int> failures;
+    QStringList savedPaths;          // paths of successful "save capture"
+    // When set, a successful save writes a small file at the path, like the real device.
+    bool writeFiles = false;
+
+    void clear() { commands.clear(); }
+    // The commands without the status poll, to compare sequences.
+    QStringList withoutPoll() const;
+
+private:
+    bool m_bytes = false;
+};

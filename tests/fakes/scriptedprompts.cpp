@@ -1,0 +1,51 @@
+#include "fakes/scriptedprompts.h"
+
+void ScriptedPrompts::message(const QString &text, Icon icon, const QString &title)
+{
+    asked << Asked{QStringLiteral("message"), text, title, icon, {}, {}};
+    if (onPrompt)
+        onPrompt(asked.last());
+}
+
+bool ScriptedPrompts::question(const QString &text, Icon icon, const QString &title)
+{
+    asked << Asked{QStringLiteral("question"), text, title, icon, {}, {}};
+    if (onPrompt)
+        onPrompt(asked.last());
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
+
+QString ScriptedPrompts::saveFileName(const QString &title, const QString &filter, const QString &directory,
+                                      const QString &)
+{
+    asked << Asked{QStringLiteral("save"), title, title, Icon::None, filter, directory};
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+QString ScriptedPrompts::openFileName(const QString &title, const QString &filter, const QString &directory,
+                                      const QString &)
+{
+    asked << Asked{QStringLiteral("open"), title, title, Icon::None, filter, directory};
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+quint32 ScriptedPrompts::chooseColor()
+{
+    asked << Asked{QStringLiteral("color"), {}, {}, Icon::None, {}, {}};
+    return colors.isEmpty() ? 0 : colors.takeFirst();
+}
+
+QStringList ScriptedPrompts::texts() const
+{
+    QStringList out;
+    for (const Asked &a : asked) {
+        if (a.kind == QLatin1String("message") || a.kind == QLatin1String("question"))
+            out << a.text;
+    }
+    return out;
+}
+
+int ScriptedPrompts::count(const QString &text) const
+{
+    return int(texts().count(text));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/prompts.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// Answers prompts from a script and records what was asked.
+class ScriptedPrompts : public Prompts
+{
+public:
+    struct Asked
+    {
+        QString kind; // "message", "question", "save", "open", "color"
+        QString text; // message text or dialog title
+        QString title;
+        Icon icon = Icon::None;
+        QString filter;
+        QString directory;
+    };
+
+    void message(const QString &text, Icon icon, const QString &title) override;
+    bool question(const QString &text, Icon icon, const QString &title) override;
+    QString saveFileName(const QString &title, const QString &filter, const QString &directory,
+                         const QString &fileName) override;
+    QString openFileName(const QString &title, const QString &filter, const QString &directory,
+                         const QString &fileName) override;
+    quint32 chooseColor() override;
+
+    QList<bool> answers;          // Yes/No answers, in order (No when the script runs out)
+    QStringList fileNames;        // save/open dialog answers, in order (cancel when out)
+    QList<quint32> colors;        // colour dialog answers (0 when out)
+    QList<Asked> asked;
+    // Called while a message box or question "is shown" (timers of the caller may run in it).
+    std::function<void(const Asked &)> onPrompt;
+
+    QStringList texts() const;    // the texts of every message and question, in order
+    int count(const QString &text) const;
+};

@@ -1,0 +1,37 @@
+#include "testenv.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace TestEnv {
+
+QString soundServer()
+{
+    return qEnvironmentVariable("VORLIN_TEST_PULSE_SERVER");
+}
+
+QString display()
+{
+    return qEnvironmentVariable("VORLIN_TEST_DISPLAY");
+}
+
+bool playIntoTestSink(const QString &wavPath)
+{
+    return QProcess::startDetached(QStringLiteral("paplay"),
+                                   {QStringLiteral("--device=vorlin_test_sink"), wavPath});
+}
+
+bool makeTone(const QString &path, double frequency, double seconds, double amplitude, int rate,
+              int channels, bool square)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-c"),
+               QString::number(channels), QStringLiteral("-b"), QStringLiteral("16"), path,
+               QStringLiteral("synth"), QString::number(seconds),
+               square ? QStringLiteral("square") : QStringLiteral("sine"), QString::number(frequency),
+               QStringLiteral("vol"), QString::number(amplitude)});
+    return sox.waitForFinished(30000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
+}
+
+} // namespace TestEnv
