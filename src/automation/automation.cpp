@@ -1,0 +1,237 @@
+#include "automation/automation.h"
+
+#include "core/lcddisplay.h"
+#include "core/recorder.h"
+#include "core/recorderhost.h"
+#include "core/statuspanel.h"
+#include "core/textnumber.h"
+#include "options/optionsstore.h"
+#include "platform/desktopservices.h"
+#include "platform/prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+Automation::Automation(Recorder *recorder, OptionsStore *options, Prompts *prompts, DesktopServices *desktop,
+                       RecorderHost *host, QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_options(options), m_prompts(prompts), m_desktop(desktop),
+      m_host(host)
+{
+    m_timer4 = makeTimer("Timer4", 1000, false, &Automation::Timer4Tick);
+    m_timer101 = makeTimer("Timer101", 250, true, &Automation::Timer101Tick);
+    m_timer500 = makeTimer("Timer500", 250, true, &Automation::Timer500Tick);
+    m_timer900 = makeTimer("Timer900", 260, true, &Automation::Timer900Tick);
+    recorder->setAutomation(this);
+}
+
+QTimer *Automation::makeTimer(const char *name, int interval, bool singleShot, void (Automation::*slot)())
+{
+    auto *timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    connect(timer, &QTimer::timeout, this, slot);
+    return timer;
+}
+
+void Automation::configure(int line, int rate)
+{
+    m_recorder->panel()->LCD1()->ConfigureLineEffect(line, 4, rate, false, false, 0);
+}
+
+void Automation::statusLine(int line, const QString &text, int rate)
+{
+    m_recorder->panel()->statusLine(line, text, rate);
+}
+
+QString Automation::autosavePath(qint64 number) const
+{
+    return m_options->textOption(QStringLiteral("OptAutosaveDir")) + QStringLiteral("/autos") +
+           QString::number(number) + QStringLiteral(".wav");
+}
+
+QString Automation::counterText() const
+{
+    return QStringLiteral(" Unattended Record: ") + QString::number(m_takeNumber) + QStringLiteral("/") +
+           m_options->labelText(QStringLiteral("Label22"));
+}
+
+bool Automation::unattendedPreconditions()
+{
+    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+        return true;
+
+    bool disable = false;
+    if (m_options->intOption(QStringLiteral("OptAutosave")) != 1) {
+        if (m_prompts->question(QStringLiteral(
+                "The Autosave feature is currently disabled. This is required to use the Unattended Recording "
+                "feature. Would you like to enable it? ( The unattended record will be disabled if you select No )"))) {
+            m_options->setOption(QStringLiteral("OptAutosave"), 1);
+            return false;
+        }
+        disable = true;
+    } else if (m_options->intOption(QStringLiteral("OptAutostopBySize")) != 1 &&
+               m_options->intOption(QStringLiteral("OptAutostopByLength")) != 1) {
+        if (m_prompts->question(QStringLiteral(
+                "An Autostop option has not yet been chosen. This is required to use the Unattended Recording "
+                "feature. Would you like to choose an Autostop option now? ( The unattended record will be "
+                "disabled if you select No )"))) {
+            m_host->showOptionsWindow(0);
+            return false;
+        }
+        disable = true;
+    }
+
+    if (disable) {
+        m_options->setOption(QStringLiteral("OptUnattended"), 0);
+        m_prompts->message(QStringLiteral("Unattended Recording Disabled"));
+        return false;
+    }
+    m_timer101->start();
+    return true;
+}
+
+void Automation::Timer4Tick()
+{
+    const double sizeTarget = leadingNumber(m_options->labelText(QStringLiteral("Label700")));
+    const double size = leadingNumber(m_recorder->sizeText());
+    if (m_options->intOption(QStringLiteral("OptAutostopBySize")) == 1 && !(sizeTarget > size))
+        autostop(StopReason::Size);
+
+    const double lengthTarget = leadingNumber(m_options->labelText(QStringLiteral("Label900")));
+    const double minutes = double(m_recorder->elapsedSeconds()) / 60.0;
+    if (m_options->intOption(QStringLiteral("OptAutostopByLength")) == 1 && !(lengthTarget > minutes))
+        autostop(StopReason::Length);
+}
+
+void Automation::autostop(StopReason reason)
+{
+    m_recorder->Timer3()->stop();
+    m_timer4->stop();
+    m_recorder->send(QStringLiteral("stop capture"));
+    m_recorder->setElapsedSeconds(0);
+    statusLine(2, QStringLiteral(" Autostopped"));
+    doautosavecheck();
+    statusLine(3, QString());
+    statusLine(4, QString());
+    if (reason == StopReason::Size)
+        m_recorder->Timer200()->start();
+    else
+        m_recorder->Timer700()->start();
+}
+
+void Automation::doautosavecheck()
+{
+    if (m_options->intOption(QStringLiteral("OptAutosave")) == 1) {
+        statusLine(3, QStringLiteral(" File has been autosaved"));
+        doautosave();
+    } else {
+        configure(3);
+        m_timer500->start();
+        statusLine(4, QString());
+    }
+}
+
+bool Automation::saveIntoAutosaveFolder(const QString &path)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    QString problem;
+    int result = 0;
+    if (!QDir().mkpath(dir)) {
+        problem = QStringLiteral("The folder could not be created.");
+    } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        problem = QStringLiteral("The file ") + path + QStringLiteral(" exists and could not be replaced.");
+    } else {
+        result = m_recorder->send(QStringLiteral("save capture ") + path);
+        if (result != 0)
+            problem = m_recorder->deviceErrorText(result);
+    }
+    if (problem.isEmpty())
+        return true;
+
+    // Keep the take in the device and end the run: the next take must never start over a take
+    // that could not be saved.
+    m_options->setOption(QStringLiteral("OptUnattended"), 0);
+    statusLine(2, QStringLiteral(" Autosave Failed"));
+    statusLine(3, QString());
+    m_prompts->message(QStringLiteral("The recording could not be autosaved into the folder:\n") + dir +
+                           QStringLiteral("\n\n") + problem +
+                           QStringLiteral("\n\nThe recording is kept: press Save to save it elsewhere."),
+                       Prompts::Icon::Warning);
+    return false;
+}
+
+void Automation::doautosave()
+{
+    ++m_autosaveNumber;
+    TakePaths &paths = m_recorder->paths();
+    paths.LastSavedPath = autosavePath(m_autosaveNumber);
+    const QString path = paths.LastSavedPath;
+
+    if (!saveIntoAutosaveFolder(path))
+        return;
+    m_recorder->setAutosavedFlag(true);
+
+    m_recorder->send(QStringLiteral("close all"));
+    m_recorder->Timer2()->stop();
+
+    if (m_options->intOption(QStringLiteral("OptAutoConvertMp3")) == 1 &&
+        m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
+        const QString mp3 = Recorder::mp3PathFor(path);
+        m_host->runencoder(QString(), path, mp3);
+        paths.LastMp3Path = mp3;
+        m_host->watchencoder(path);
+        paths.LastMp3Dir = Recorder::GetPath(paths.LastSavedPath);
+        m_host->showConversionWindow();
+    }
+
+    paths.LastSavedDir = Recorder::GetPath(paths.LastSavedPath);
+    m_recorder->doreset();
+
+    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+        return;
+
+    if (leadingNumber(m_options->labelText(QStringLiteral("Label22"))) > double(m_takeNumber)) {
+        ++m_takeNumber;
+        m_recorder->dorecord();
+        return;
+    }
+
+    configure(3);
+    if (m_prompts->question(QStringLiteral(
+            "The unattended recording process has completed. Unattended recording has now been switched off. "
+            "You may now turn off the 'autostop' and 'autosave' functions if you choose. Would you like to open "
+            "the Autosave directory to view your saved files?")))
+        m_desktop->openFolder(m_options->textOption(QStringLiteral("OptAutosaveDir")));
+    m_options->setOption(QStringLiteral("OptUnattended"), 0);
+    m_recorder->Timer700()->stop();
+    m_timer900->start();
+    m_recorder->Timer200()->start();
+    m_takeNumber = 1;
+}
+
+void Automation::Timer101Tick()
+{
+    m_timer101->stop();
+    statusLine(3, counterText(), 50);
+}
+
+void Automation::Timer500Tick()
+{
+    m_timer500->stop();
+    if (m_options->intOption(QStringLiteral("OptUnattended")) == 1) {
+        m_recorder->panel()->LCD1()->WriteLineAnimated(3, counterText());
+        m_prompts->message(QStringLiteral("Timer"));
+    } else {
+        m_recorder->panel()->LCD1()->WriteLineAnimated(3, QStringLiteral(" Save / Play / Reset?"));
+    }
+}
+
+void Automation::Timer900Tick()
+{
+    m_timer900->stop();
+    statusLine(2, QStringLiteral(" Unattended Rec Complete"));
+    statusLine(3, QStringLiteral(" Please Press Reset"));
+}

@@ -1,0 +1,372 @@
+#include "core/recorder.h"
+
+#include "automation/automation.h"
+#include "core/lcddisplay.h"
+#include "core/recorderhost.h"
+#include "core/statuspanel.h"
+#include "core/textnumber.h"
+#include "options/optionsstore.h"
+#include "platform/clock.h"
+#include "platform/mcichannel.h"
+#include "platform/prompts.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+const QString kCloseAll = QStringLiteral("close all");
+const QString kOpen = QStringLiteral("open new type waveaudio alias capture");
+} // namespace
+
+Recorder::Recorder(MciChannel *mci, StatusPanel *panel, OptionsStore *options, Prompts *prompts, Clock *clock,
+                   RecorderHost *host, QObject *parent)
+    : QObject(parent), m_mci(mci), m_panel(panel), m_options(options), m_prompts(prompts), m_clock(clock),
+      m_host(host)
+{
+    m_timer2 = makeTimer("Timer2", 19, false, &Recorder::Timer2Tick);
+    m_timer3 = makeTimer("Timer3", 1000, false, &Recorder::Timer3Tick);
+    m_timer5 = makeTimer("Timer5", 2000, true, &Recorder::Timer5Tick);
+    m_timer200 = makeTimer("Timer200", 100, true, &Recorder::Timer200Tick);
+    m_timer300 = makeTimer("Timer300", 110, true, &Recorder::Timer300Tick);
+    m_timer400 = makeTimer("Timer400", 115, true, &Recorder::Timer400Tick);
+    m_timer700 = makeTimer("Timer700", 125, true, &Recorder::Timer700Tick);
+}
+
+Recorder::~Recorder() = default;
+
+QTimer *Recorder::makeTimer(const char *name, int interval, bool singleShot, void (Recorder::*slot)())
+{
+    auto *timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    connect(timer, &QTimer::timeout, this, slot);
+    return timer;
+}
+
+void Recorder::setAutomation(Automation *automation)
+{
+    m_automation = automation;
+}
+
+int Recorder::send(const QString &command, QString *answer)
+{
+    m_lastResult = m_mci->sendCommand(command, answer);
+    return m_lastResult;
+}
+
+QString Recorder::deviceErrorText(int code) const
+{
+    return m_mci->errorText(code);
+}
+
+void Recorder::statusLine(int line, const QString &text, int rate)
+{
+    m_panel->statusLine(line, text, rate);
+}
+
+QString Recorder::formatLine() const
+{
+    const RecordingFormat f = m_options->recordingFormat();
+    return QStringLiteral(" Samples:") + QString::number(f.sampleRate) + QStringLiteral(" ") +
+           QStringLiteral("Bits:") + QString::number(f.bitsPerSample) + QStringLiteral(" Channels:") +
+           QString::number(f.channels);
+}
+
+qint16 Recorder::alignmentFor(qint32 bitsPerSample, qint32 channels)
+{
+    // Halves round to even, as the platform's integer conversion does.
+    return qint16(std::nearbyint(double(bitsPerSample) * double(channels) / 8.0));
+}
+
+QString Recorder::formatCommand(qint32 rate, qint32 channels, qint32 bits)
+{
+    const qint16 align = alignmentFor(bits, channels);
+    const qint32 bytesPerSec = qint32(align) * rate;
+    return QStringLiteral("set capture samplespersec ") + QString::number(rate) + QStringLiteral(" channels ") +
+           QString::number(channels) + QStringLiteral(" bitspersample ") + QString::number(bits) +
+           QStringLiteral(" alignment ") + QString::number(align) + QStringLiteral(" bytespersec ") +
+           QString::number(bytesPerSec);
+}
+
+void Recorder::openDevice()
+{
+    send(kCloseAll);
+    send(kOpen);
+}
+
+void Recorder::closeDevice()
+{
+    send(QStringLiteral("close capture"));
+}
+
+void Recorder::dorecord()
+{
+    if (m_automation && !m_automation->unattendedPreconditions())
+        return;
+
+    m_mode = QStringLiteral("recording");
+
+    m_timer2->start();
+    m_timer5->stop();
+    if (m_automation)
+        m_automation->Timer4()->start();
+    m_timer3->setInterval(1000);
+    m_timer3->start();
+
+    m_startTime = m_clock->now();
+    increment();
+
+    const RecordingFormat f = m_options->recordingFormat();
+    m_alignment = alignmentFor(f.bitsPerSample, f.channels);
+    m_bytesPerSecond = qint32(m_alignment) * f.sampleRate;
+
+    int result = send(formatCommand(f.sampleRate, f.channels, f.bitsPerSample));
+    if (result == 0)
+        result = send(QStringLiteral("record capture"));
+
+    m_startTime = m_clock->now();
+
+    if (result != 0) {
+        // Nothing is being recorded: say so instead of " Now Recording", and keep the readout still.
+        m_timer3->stop();
+        if (m_automation) {
+            m_automation->Timer4()->stop();
+            m_automation->Timer101()->stop();
+        }
+        statusLine(2, QStringLiteral(" Recording Failed"), 50);
+        statusLine(3, QString(), 50);
+        statusLine(4, QString(), 50);
+        m_prompts->message(QStringLiteral("Recording could not be started.\n\n") + deviceErrorText(result),
+                           Prompts::Icon::Warning);
+        return;
+    }
+
+    statusLine(2, QStringLiteral(" Now Recording"), 50);
+    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+        statusLine(3, QString(), 50);
+    statusLine(4, QString(), 50);
+}
+
+void Recorder::dostop()
+{
+    bool unattendedStopped = false;
+    if (m_options->intOption(QStringLiteral("OptUnattended")) == 1) {
+        m_options->setOption(QStringLiteral("OptUnattended"), 0);
+        m_prompts->message(QStringLiteral("The unattended record feature has been disabled."));
+        unattendedStopped = true;
+    } else if (m_mode == QLatin1String("playback")) {
+        statusLine(2, QStringLiteral(" Playback Stopped"));
+        statusLine(3, QStringLiteral(" Save or Reset?"));
+        statusLine(4, QString());
+    } else {
+        statusLine(2, QStringLiteral(" Recording Stopped"));
+        if (m_automation)
+            m_automation->doautosavecheck();
+    }
+
+    if (unattendedStopped) {
+        statusLine(2, QStringLiteral(" Auto-record Stopped"));
+        m_timer400->start();
+    }
+
+    m_elapsedSeconds = 0;
+    m_timer200->start();
+    if (m_automation)
+        m_automation->Timer4()->stop();
+    m_timer3->stop();
+
+    send(QStringLiteral("stop capture"));
+}
+
+void Recorder::doplayback()
+{
+    m_mode = QStringLiteral("playback");
+    send(QStringLiteral("play capture from 0"));
+    statusLine(2, QStringLiteral(" Playback"));
+    statusLine(3, QString());
+    statusLine(4, QString());
+}
+
+void Recorder::doreset()
+{
+    m_panel->LCD2()->WriteLine(2, QStringLiteral(" Time:00:00:00") + QStringLiteral(" ") + QStringLiteral("Size:0.000"));
+    if (m_autosaved) {
+        statusLine(2, QStringLiteral(" File Was Autosaved"));
+        m_timer300->start();
+        m_autosaved = false;
+    } else {
+        statusLine(2, QStringLiteral(" Recorder Reset"));
+    }
+    statusLine(3, QStringLiteral(" Ready to record"));
+    statusLine(4, QString());
+    m_elapsedSeconds = 0;
+    send(kCloseAll);
+    send(kOpen);
+    m_sizeText = QStringLiteral("0");
+}
+
+void Recorder::dosave()
+{
+    if (leadingNumber(m_sizeText) > 30.0) {
+        m_host->restoreNormalWindow();
+        m_host->showLargeFileWarning();
+    }
+
+    const QString chosen = m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"),
+                                                   m_options->programDir());
+    if (chosen.isEmpty())
+        return;
+
+    m_paths.LastSavedPath = chosen;
+    statusLine(2, QStringLiteral(" File Saved"));
+    statusLine(3, QString());
+    statusLine(4, QString());
+
+    // The existing file is not deleted first: the device writes beside it and renames into place
+    // only when the whole file is written, so a failed save keeps the old file as well as the take.
+    if (fileExists(m_paths.LastSavedPath) &&
+        !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
+                             Prompts::Icon::Question, QStringLiteral("Confirmation")))
+        return;
+
+    m_host->processPendingEvents();
+
+    const QString savePath = m_paths.LastSavedPath;
+    const int result = send(QStringLiteral("save capture ") + savePath);
+    if (result != 0) {
+        // The take stays in the device so that it can be saved elsewhere.
+        statusLine(2, QStringLiteral(" Save Failed"));
+        m_prompts->message(QStringLiteral("The recording could not be saved to:\n") + savePath +
+                               QStringLiteral("\n\n") + deviceErrorText(result) +
+                               QStringLiteral("\n\nThe recording is kept: press Save to choose another place."),
+                           Prompts::Icon::Warning);
+        return;
+    }
+    if (!hasSpace(savePath))
+        m_timer2->stop();
+
+    send(kCloseAll);
+    send(kOpen);
+
+    if (m_options->boolOption(QStringLiteral("OptOutputWav")))
+        m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
+
+    if (m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
+        const QString mp3 = mp3PathFor(savePath);
+        m_host->runencoder(m_options->encoderPreset(), savePath, mp3);
+        m_paths.LastMp3Path = mp3;
+        m_host->watchencoder(savePath);
+        m_paths.LastMp3Dir = GetPath(m_paths.LastSavedPath);
+        m_host->showConversionWindow();
+    } else {
+        m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
+        m_host->showWavPostSaveWindow();
+    }
+}
+
+void Recorder::increment()
+{
+    const QDateTime now = m_clock->now();
+    qint64 seconds = m_startTime.isValid() ? m_startTime.secsTo(now) : 0;
+    seconds = ((seconds % 86400) + 86400) % 86400;
+    m_elapsedText = QStringLiteral("%1:%2:%3")
+                        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void Recorder::Timer2Tick()
+{
+    QString answer;
+    send(QStringLiteral("set capture time format ms"));
+    send(QStringLiteral("status capture length"), &answer);
+    send(QStringLiteral("set capture time format bytes"));
+    answer.clear();
+    send(QStringLiteral("status capture length"), &answer);
+    const QString bytesText = answer;
+    QString channels;
+    send(QStringLiteral("status capture channels"), &channels);
+    m_sizeText = megabytesText(qint64(leadingNumber(bytesText)));
+}
+
+void Recorder::Timer3Tick()
+{
+    ++m_elapsedSeconds;
+    m_panel->LCD2()->WriteLine(2, QStringLiteral(" Time:") + m_elapsedText + QStringLiteral(" ") +
+                                      QStringLiteral("Size:") + m_sizeText);
+    m_panel->LCD2()->WriteLine(3, formatLine());
+    increment();
+}
+
+void Recorder::Timer5Tick()
+{
+    m_timer5->stop();
+    Intro();
+}
+
+void Recorder::Intro()
+{
+    statusLine(2, QStringLiteral(" Welcome to Vorlin"));
+    statusLine(3, QStringLiteral(" Ready to record"));
+    statusLine(4, QString());
+}
+
+void Recorder::Timer200Tick()
+{
+    m_timer200->stop();
+    statusLine(3, QString());
+}
+
+void Recorder::Timer300Tick()
+{
+    m_timer300->stop();
+    statusLine(3, QStringLiteral(" Ready To Record"));
+}
+
+void Recorder::Timer400Tick()
+{
+    m_timer400->stop();
+    statusLine(3, QStringLiteral(" Please Press Reset"));
+}
+
+void Recorder::Timer700Tick()
+{
+    m_timer700->stop();
+    m_panel->LCD1()->WriteLineAnimated(3, QStringLiteral(" Save / Play / Reset?"));
+}
+
+QString Recorder::GetFileName(const QString &name)
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    m_baseName = dot >= 0 ? name.left(dot) : name;
+    return m_baseName;
+}
+
+QString Recorder::GetPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash >= 0 ? path.left(slash) : QString();
+}
+
+bool Recorder::hasSpace(const QString &path)
+{
+    return path.contains(QLatin1Char(' '));
+}
+
+bool Recorder::fileExists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+QString Recorder::mp3PathFor(const QString &wavPath)
+{
+    const qsizetype slash = wavPath.lastIndexOf(QLatin1Char('/'));
+    const QString dir = wavPath.left(slash + 1);
+    QString file = wavPath.mid(slash + 1);
+    const qsizetype dot = file.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        file.truncate(dot);
+    return dir + file + QStringLiteral(".mp3");
+}

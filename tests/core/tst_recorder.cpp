@@ -1,0 +1,395 @@
+#include "fakes/recorderrig.h"
+#include "core/textnumber.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+
+class TestRecorder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void settledStatusLines_data();
+    void settledStatusLines();
+    void commandSequenceOfATake();
+    void formatArithmetic_data();
+    void formatArithmetic();
+    void sizeText_data();
+    void sizeText();
+    void leadingNumberRule_data();
+    void leadingNumberRule();
+    void readoutLagsOneTickAndWrapsAfterADay();
+    void savePathWithBlanksReachesDeviceWhole();
+    void overwriteQuestionAndNo();
+    void failedSaveKeepsTheTake();
+    void failedRecordSaysSo();
+    void mp3NameCutsTheFileNameOnly_data();
+    void mp3NameCutsTheFileNameOnly();
+    void mp3SaveStartsEncoderAndConversionWindow();
+    void largeFileWarningAboveThirtyMegabytes_data();
+    void largeFileWarningAboveThirtyMegabytes();
+};
+
+void TestRecorder::settledStatusLines_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<QString>("line3");
+
+    QTest::newRow("startup intro") << "intro" << " Welcome to Vorlin" << " Ready to record";
+    QTest::newRow("record") << "record" << " Now Recording" << "";
+    QTest::newRow("playback") << "playback" << " Playback" << "";
+    QTest::newRow("stop of a playback") << "stopPlayback" << " Playback Stopped" << "";
+    QTest::newRow("stop, autosave off") << "stop" << " Recording Stopped" << " Save / Play / Reset?";
+    QTest::newRow("stop, autosave on") << "stopAutosave" << " File Was Autosaved" << " Ready To Record";
+    QTest::newRow("stop during unattended run") << "stopUnattended" << " Auto-record Stopped"
+                                                << " Please Press Reset";
+    QTest::newRow("save") << "save" << " File Saved" << "";
+    QTest::newRow("reset") << "reset" << " Recorder Reset" << " Ready to record";
+    QTest::newRow("stop with nothing recorded") << "stopEmpty" << " Recording Stopped" << " Save / Play / Reset?";
+}
+
+void TestRecorder::settledStatusLines()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, line2);
+    QFETCH(QString, line3);
+
+    RecorderRig rig;
+    rig.set("OptOutputWav", true);
+    rig.set("OptOutputMp3", false);
+    rig.set("OptAutoConvertMp3", 0);
+    rig.mci.writeFiles = true;
+    rig.recorder->openDevice();
+    Recorder &r = *rig.recorder;
+
+    if (operation == QLatin1String("intro")) {
+        r.Timer5Tick();
+    } else if (operation == QLatin1String("record")) {
+        r.dorecord();
+    } else if (operation == QLatin1String("playback")) {
+        r.dorecord();
+        r.dostop();
+        rig.settle();
+        r.doplayback();
+    } else if (operation == QLatin1String("stopPlayback")) {
+        r.doplayback();
+        r.dostop();
+        QCOMPARE(rig.status3(), QStringLiteral(" Save or Reset?"));
+    } else if (operation == QLatin1String("stop")) {
+        r.dorecord();
+        r.dostop();
+    } else if (operation == QLatin1String("stopEmpty")) {
+        r.dostop();
+    } else if (operation == QLatin1String("stopAutosave")) {
+        rig.set("OptAutosave", 1);
+        rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("auto")));
+        r.dorecord();
+        r.dostop();
+    } else if (operation == QLatin1String("stopUnattended")) {
+        rig.set("OptAutosave", 1);
+        rig.set("OptAutostopBySize", 1);
+        rig.set("OptUnattended", 1);
+        r.dorecord();
+        rig.settle();
+        r.dostop();
+        QVERIFY(rig.mci.savedPaths.isEmpty());
+        QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+        QCOMPARE(rig.prompts.count(QStringLiteral("The unattended record feature has been disabled.")), 1);
+    } else if (operation == QLatin1String("save")) {
+        r.dorecord();
+        r.dostop();
+        rig.settle();
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("take.wav"));
+        r.dosave();
+    } else if (operation == QLatin1String("reset")) {
+        r.dorecord();
+        r.doreset();
+    }
+    rig.settle();
+
+    QCOMPARE(rig.status2(), line2);
+    QCOMPARE(rig.status3(), line3);
+    QCOMPARE(rig.line(1, 4), QString());
+}
+
+void TestRecorder::commandSequenceOfATake()
+{
+    RecorderRig rig;
+    rig.set("OptOutputWav", true);
+    rig.set("OptOutputMp3", false);
+    rig.set("OptAutoConvertMp3", 0);
+    const QString path = rig.dir.filePath(QStringLiteral("take.wav"));
+    rig.prompts.fileNames << path;
+
+    rig.recorder->openDevice();
+    rig.recorder->doreset();
+    rig.recorder->dorecord();
+    rig.mci.lengthBytes = 176400;
+    rig.mci.lengthMs = 1000;
+    const qsizetype before = rig.mci.commands.size();
+    rig.recorder->Timer2Tick();
+    QCOMPARE(rig.mci.commands.mid(before),
+             (QStringList{"set capture time format ms", "status capture length", "set capture time format bytes",
+                          "status capture length", "status capture channels"}));
+    QCOMPARE(rig.recorder->sizeText(), QStringLiteral("0.1764"));
+    rig.recorder->dostop();
+    rig.settle();
+    rig.recorder->dosave();
+    rig.recorder->doreset();
+
+    QCOMPARE(rig.mci.withoutPoll(),
+             (QStringList{"close all", "open new type waveaudio alias capture", "close all",
+                          "open new type waveaudio alias capture",
+                          "set capture samplespersec 44100 channels 2 bitspersample 16 alignment 4 bytespersec 176400",
+                          "record capture", "stop capture", QStringLiteral("save capture ") + path, "close all",
+                          "open new type waveaudio alias capture", "close all",
+                          "open new type waveaudio alias capture"}));
+    QVERIFY(!rig.recorder->Timer2()->isActive()); // a save to a path without blanks ends the poll
+    QCOMPARE(rig.recorder->paths().LastSavedPath, path);
+    QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.path());
+    QCOMPARE(rig.host.calls.last(), QStringLiteral("showWavPostSaveWindow"));
+}
+
+void TestRecorder::formatArithmetic_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("bytesPerSecond");
+    QTest::newRow("CD") << 44100 << 2 << 16 << 4 << 176400;
+    QTest::newRow("8k mono 8-bit") << 8000 << 1 << 8 << 1 << 8000;
+    QTest::newRow("22k mono 16-bit") << 22050 << 1 << 16 << 2 << 44100;
+    QTest::newRow("11k stereo 8-bit") << 11025 << 2 << 8 << 2 << 22050;
+    QTest::newRow("half rounds to even: 4 bits mono") << 8000 << 1 << 4 << 0 << 0;
+    QTest::newRow("half rounds to even: 12 bits mono") << 8000 << 1 << 12 << 2 << 16000;
+}
+
+void TestRecorder::formatArithmetic()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(int, alignment);
+    QFETCH(int, bytesPerSecond);
+    QCOMPARE(int(Recorder::alignmentFor(bits, channels)), alignment);
+    QCOMPARE(Recorder::formatCommand(rate, channels, bits),
+             QStringLiteral("set capture samplespersec %1 channels %2 bitspersample %3 alignment %4 bytespersec %5")
+                 .arg(rate)
+                 .arg(channels)
+                 .arg(bits)
+                 .arg(alignment)
+                 .arg(bytesPerSecond));
+}
+
+void TestRecorder::sizeText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1.5 MB") << qint64(1500000) << "1.5";
+    QTest::newRow("0.882344 MB") << qint64(882344) << "0.882344";
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("one byte, no exponent") << qint64(1) << "0.000001";
+    QTest::newRow("whole") << qint64(700000000) << "700";
+    QTest::newRow("readout example") << qint64(11466000) << "11.466";
+    QTest::newRow("beyond 4 GB") << qint64(5000000001) << "5000.000001";
+}
+
+void TestRecorder::sizeText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(megabytesText(bytes), text);
+}
+
+void TestRecorder::leadingNumberRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "700" << 700.0;
+    QTest::newRow("leading blanks, trailing text") << "  60Min" << 60.0;
+    QTest::newRow("decimal") << "30.001" << 30.001;
+    QTest::newRow("none") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+    QTest::newRow("lone point") << "." << 0.0;
+}
+
+void TestRecorder::leadingNumberRule()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(leadingNumber(text), value);
+}
+
+void TestRecorder::readoutLagsOneTickAndWrapsAfterADay()
+{
+    RecorderRig rig;
+    rig.recorder->dorecord();
+    rig.mci.lengthBytes = 11466000;
+    rig.recorder->Timer2Tick();
+
+    rig.clock.advance(1);
+    rig.recorder->Timer3Tick();
+    QCOMPARE(rig.line(2, 2), QStringLiteral(" Time:00:00:00 Size:11.466"));
+    QCOMPARE(rig.recorder->elapsedText(), QStringLiteral("00:00:01"));
+    QCOMPARE(rig.line(2, 3), QStringLiteral(" Samples:44100 Bits:16 Channels:2"));
+    QCOMPARE(rig.recorder->elapsedSeconds(), 1);
+
+    rig.clock.advance(64);
+    rig.recorder->Timer3Tick();
+    rig.recorder->Timer3Tick();
+    QCOMPARE(rig.line(2, 2), QStringLiteral(" Time:00:01:05 Size:11.466"));
+
+    rig.clock.advance(24 * 3600);
+    rig.recorder->increment();
+    QCOMPARE(rig.recorder->elapsedText(), QStringLiteral("00:01:05"));
+}
+
+void TestRecorder::savePathWithBlanksReachesDeviceWhole()
+{
+    RecorderRig rig;
+    rig.set("OptOutputWav", true);
+    rig.set("OptOutputMp3", false);
+    rig.set("OptAutoConvertMp3", 0);
+    QDir(rig.dir.path()).mkpath(QStringLiteral("My Takes"));
+    const QString path = rig.dir.filePath(QStringLiteral("My Takes/a b.wav"));
+    rig.prompts.fileNames << path;
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    rig.recorder->dosave();
+    QVERIFY(rig.mci.commands.contains(QStringLiteral("save capture ") + path));
+    QVERIFY(rig.recorder->Timer2()->isActive());
+    QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.filePath(QStringLiteral("My Takes")));
+}
+
+void TestRecorder::overwriteQuestionAndNo()
+{
+    RecorderRig rig;
+    const QString path = rig.dir.filePath(QStringLiteral("exists.wav"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old take");
+    f.close();
+    rig.prompts.fileNames << path;
+    rig.prompts.answers << false;
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    rig.recorder->dosave();
+
+    QCOMPARE(rig.prompts.asked.last().kind, QStringLiteral("question"));
+    QCOMPARE(rig.prompts.asked.last().text, QStringLiteral("The file exists, would you like to overwrite it?"));
+    QCOMPARE(rig.prompts.asked.last().title, QStringLiteral("Confirmation"));
+    QCOMPARE(rig.prompts.asked.last().icon, Prompts::Icon::Question);
+    QVERIFY(rig.mci.savedPaths.isEmpty());
+    QCOMPARE(rig.status2(), QStringLiteral(" File Saved"));
+    QVERIFY(QFile::exists(path));
+}
+
+void TestRecorder::failedSaveKeepsTheTake()
+{
+    RecorderRig rig;
+    rig.mci.failures.insert(QStringLiteral("save capture"), 276);
+    rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("take.wav"));
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    rig.settle();
+    rig.mci.clear();
+    rig.recorder->dosave();
+
+    QVERIFY(!rig.mci.withoutPoll().contains(QStringLiteral("close all")));
+    QCOMPARE(rig.status2(), QStringLiteral(" Save Failed"));
+    QVERIFY(rig.prompts.texts().last().contains(QStringLiteral("fake device error 276")));
+    QVERIFY(!rig.host.calls.contains(QStringLiteral("showWavPostSaveWindow")));
+    QVERIFY(!rig.host.calls.contains(QStringLiteral("showConversionWindow")));
+
+    // The take is still there: a second save to a good place goes through.
+    rig.mci.failures.clear();
+    rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("elsewhere.wav"));
+    rig.recorder->dosave();
+    QCOMPARE(rig.mci.savedPaths, QStringList{rig.dir.filePath(QStringLiteral("elsewhere.wav"))});
+    QCOMPARE(rig.status2(), QStringLiteral(" File Saved"));
+}
+
+void TestRecorder::failedRecordSaysSo()
+{
+    RecorderRig rig;
+    rig.mci.failures.insert(QStringLiteral("record capture"), 5);
+    rig.recorder->dorecord();
+    rig.settle();
+    QCOMPARE(rig.status2(), QStringLiteral(" Recording Failed"));
+    QVERIFY(!rig.recorder->Timer3()->isActive());
+    QVERIFY(!rig.automation->Timer4()->isActive());
+    QCOMPARE(rig.prompts.asked.size(), 1);
+    QVERIFY(rig.prompts.asked.first().text.contains(QStringLiteral("fake device error 5")));
+}
+
+void TestRecorder::mp3NameCutsTheFileNameOnly_data()
+{
+    QTest::addColumn<QString>("wav");
+    QTest::addColumn<QString>("mp3");
+    QTest::newRow("two dots in the name") << "/takes/song.take.wav" << "/takes/song.mp3";
+    QTest::newRow("dotted folder") << "/home/u/my.music/a.wav" << "/home/u/my.music/a.mp3";
+    QTest::newRow("hidden folder") << "/home/u/.local/x.wav" << "/home/u/.local/x.mp3";
+    QTest::newRow("no extension") << "/takes/take1" << "/takes/take1.mp3";
+    QTest::newRow("blanks") << "/My Takes/a b.wav" << "/My Takes/a b.mp3";
+}
+
+void TestRecorder::mp3NameCutsTheFileNameOnly()
+{
+    QFETCH(QString, wav);
+    QFETCH(QString, mp3);
+    QCOMPARE(Recorder::mp3PathFor(wav), mp3);
+}
+
+void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()
+{
+    RecorderRig rig;
+    rig.set("OptAutoConvertMp3", 1); // MP3 output
+    QVERIFY(rig.options->boolOption(QStringLiteral("OptOutputMp3")));
+    QDir(rig.dir.path()).mkpath(QStringLiteral("my.music"));
+    const QString path = rig.dir.filePath(QStringLiteral("my.music/song.take.wav"));
+    const QString mp3 = rig.dir.filePath(QStringLiteral("my.music/song.mp3"));
+    rig.prompts.fileNames << path;
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    rig.recorder->dosave();
+
+    const QStringList expected{QStringLiteral("processPendingEvents"),
+                               QStringLiteral("runencoder|") + rig.options->encoderPreset() + QLatin1Char('|') +
+                                   path + QLatin1Char('|') + mp3,
+                               QStringLiteral("watchencoder|") + path, QStringLiteral("showConversionWindow")};
+    QCOMPARE(rig.host.calls, expected);
+    QCOMPARE(rig.recorder->paths().LastMp3Path, mp3);
+    QCOMPARE(rig.recorder->paths().LastMp3Dir, rig.dir.filePath(QStringLiteral("my.music")));
+}
+
+void TestRecorder::largeFileWarningAboveThirtyMegabytes_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("exactly 30 MB") << qint64(30000000) << false;
+    QTest::newRow("30.001 MB") << qint64(30001000) << true;
+    QTest::newRow("30.5 MB") << qint64(30500000) << true;
+}
+
+void TestRecorder::largeFileWarningAboveThirtyMegabytes()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, warned);
+    RecorderRig rig;
+    rig.recorder->dorecord();
+    rig.mci.lengthBytes = bytes;
+    rig.recorder->Timer2Tick();
+    rig.recorder->dostop();
+    rig.recorder->dosave(); // the dialog is cancelled: nothing else happens
+    QCOMPARE(rig.host.calls.contains(QStringLiteral("showLargeFileWarning")), warned);
+    if (warned)
+        QCOMPARE(rig.host.calls.first(), QStringLiteral("restoreNormalWindow"));
+    QVERIFY(rig.mci.savedPaths.isEmpty());
+}
+
+QTEST_MAIN(TestRecorder)
+#include "tst_recorder.moc"
