@@ -1,7 +1,51 @@
+#include "core/launcher.h"
+#include "core/mainwindow.h"
+#include "platform/appinfo.h"
+#include "platform/clock.h"
+#include "platform/desktopservices.h"
+#include "platform/qtprompts.h"
+#include "platform/unixsignals.h"
+#include "platform/usersettings.h"
+#include "platform/waveaudiodevice.h"
+
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("vorlin"));
+    QApplication::setApplicationDisplayName(AppInfo::title());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vorlin.png")));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    WaveAudioDevice device;
+    QtPrompts prompts;
+    XdgDesktopServices desktop;
+    SystemClock clock;
+    QSettingsUserSettings userSettings;
+
+    MainWindowServices services;
+    services.device = &device;
+    services.prompts = &prompts;
+    services.desktop = &desktop;
+    services.clock = &clock;
+    services.userSettings = &userSettings;
+    services.programDir = AppInfo::programDir();
+
+    MainWindow window(services);
+    prompts.setOwner(&window);
+    QObject::connect(&window, &MainWindow::shutDownFinished, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    // A logout or Ctrl+C ends Vorlin through the same shutdown as the exit button, without questions.
+    UnixSignals signals_;
+    QObject::connect(&signals_, &UnixSignals::terminationRequested, &window, [&window] {
+        if (!window.isShutDown())
+            window.shutdown(false);
+    });
+
+    window.load();
+    Launcher launcher(&userSettings, &window);
+    launcher.start();
+    return app.exec();
 }

@@ -1,0 +1,32 @@
+#include "core/launcher.h"
+
+#include "platform/usersettings.h"
+
+#include <QTimer>
+#include <QWidget>
+
+Launcher::Launcher(UserSettings *settings, QWidget *mainWindow, QObject *parent)
+    : QObject(parent), m_settings(settings), m_mainWindow(mainWindow), m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("frmTipTimer"));
+    m_timer->setInterval(10);
+    connect(m_timer, &QTimer::timeout, this, &Launcher::tick);
+}
+
+void Launcher::start()
+{
+    m_timer->start();
+}
+
+void Launcher::tick()
+{
+    m_timer->stop();
+    const int show = m_settings->value(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"), 1).toInt();
+    if (show != 0) {
+        // The wizard is shown at the first start only.
+        m_settings->setValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+        m_wizardWanted = true;
+        emit sourceWizardRequested();
+    }
+    m_mainWindow->show();
+}
