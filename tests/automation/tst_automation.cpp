@@ -1,0 +1,377 @@
+#include "fakes/recorderrig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+
+class TestAutomation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bothTargetsInOneTickOnlySizeStops();
+    void sizeTargetFiresAtOrAbove();
+    void lengthTargetFiresAfterCounterReachesIt();
+    void nothingFiresAtStartup();
+    void statusAfterAutostop_data();
+    void statusAfterAutostop();
+    void unattendedRun_data();
+    void unattendedRun();
+    void stopDuringRunSavesNothing();
+    void preconditionPrompts_data();
+    void preconditionPrompts();
+    void missingAutosaveFolderIsCreated();
+    void unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun();
+    void autosaveNumbersContinueAndReplaceOldFiles();
+    void autosaveConvertsWithoutSwitches();
+};
+
+namespace {
+
+void prepareRecording(RecorderRig &rig)
+{
+    rig.set("OptOutputWav", true);
+    rig.set("OptOutputMp3", false);
+    rig.set("OptAutoConvertMp3", 0);
+    rig.mci.writeFiles = true;
+    rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("autosave")));
+    rig.recorder->openDevice();
+}
+
+int stops(const RecorderRig &rig)
+{
+    return int(rig.mci.commands.count(QStringLiteral("stop capture")));
+}
+
+} // namespace
+
+void TestAutomation::bothTargetsInOneTickOnlySizeStops()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutostopBySize", 1);
+    rig.set("OptAutostopByLength", 1);
+    rig.set("OptAutostopSizeMB", 1);
+    rig.set("OptAutostopLengthMin", 1);
+    rig.recorder->dorecord();
+    rig.recorder->setElapsedSeconds(60);
+    rig.tickWithLength(1000000);
+    QCOMPARE(stops(rig), 1);
+    QVERIFY(rig.recorder->Timer200()->isActive());
+    QVERIFY(!rig.recorder->Timer700()->isActive());
+    QVERIFY(!rig.automation->Timer4()->isActive());
+    QVERIFY(!rig.recorder->Timer3()->isActive());
+}
+
+void TestAutomation::sizeTargetFiresAtOrAbove()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutostopBySize", 1);
+    QCOMPARE(rig.options->labelText(QStringLiteral("Label700")), QStringLiteral("700"));
+    rig.recorder->dorecord();
+    rig.tickWithLength(699999999);
+    QCOMPARE(stops(rig), 0);
+    rig.tickWithLength(700000000);
+    QCOMPARE(stops(rig), 1);
+    rig.tickWithLength(800000000); // Timer4 is off now; a stray tick must not stop twice
+    QVERIFY(!rig.automation->Timer4()->isActive());
+}
+
+void TestAutomation::lengthTargetFiresAfterCounterReachesIt()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutostopByLength", 1);
+    rig.recorder->dorecord();
+    for (int s = 0; s < 3599; ++s)
+        rig.recorder->Timer3Tick();
+    rig.automation->Timer4Tick();
+    QCOMPARE(stops(rig), 0);
+    rig.recorder->Timer3Tick();
+    QCOMPARE(rig.recorder->elapsedSeconds(), 3600);
+    rig.automation->Timer4Tick();
+    QCOMPARE(stops(rig), 1);
+    QVERIFY(rig.recorder->Timer700()->isActive());
+    QCOMPARE(rig.recorder->elapsedSeconds(), 0);
+}
+
+void TestAutomation::nothingFiresAtStartup()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutostopBySize", 1);
+    rig.set("OptAutostopByLength", 1);
+    rig.automation->Timer4()->start();
+    rig.tickWithLength(0);
+    QCOMPARE(stops(rig), 0);
+}
+
+void TestAutomation::statusAfterAutostop_data()
+{
+    QTest::addColumn<bool>("bySize");
+    QTest::addColumn<bool>("autosave");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<QString>("line3");
+    QTest::newRow("size, autosave off") << true << false << " Autostopped" << " Save / Play / Reset?";
+    QTest::newRow("length, autosave off") << false << false << " Autostopped" << " Save / Play / Reset?";
+    QTest::newRow("size, autosave on") << true << true << " File Was Autosaved" << " Ready To Record";
+    QTest::newRow("length, autosave on") << false << true << " File Was Autosaved" << " Save / Play / Reset?";
+}
+
+void TestAutomation::statusAfterAutostop()
+{
+    QFETCH(bool, bySize);
+    QFETCH(bool, autosave);
+    QFETCH(QString, line2);
+    QFETCH(QString, line3);
+
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutosave", autosave ? 1 : 0);
+    rig.set(bySize ? "OptAutostopBySize" : "OptAutostopByLength", 1);
+    rig.recorder->dorecord();
+    rig.settle();
+    if (bySize) {
+        rig.tickWithLength(700000000);
+    } else {
+        rig.recorder->setElapsedSeconds(3600);
+        rig.automation->Timer4Tick();
+    }
+    rig.settle();
+    QCOMPARE(rig.status2(), line2);
+    QCOMPARE(rig.status3(), line3);
+    QCOMPARE(rig.mci.savedPaths.size(), autosave ? 1 : 0);
+}
+
+void TestAutomation::unattendedRun_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("takes");
+    QTest::newRow("count 0 still makes one take") << 0 << 1;
+    QTest::newRow("count 1") << 1 << 1;
+    QTest::newRow("count 3") << 3 << 3;
+}
+
+void TestAutomation::unattendedRun()
+{
+    QFETCH(int, count);
+    QFETCH(int, takes);
+
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutosave", 1);
+    rig.set("OptAutostopBySize", 1);
+    rig.set("OptAutostopSizeMB", 1);
+    rig.set("OptUnattendedCount", count);
+    rig.set("OptUnattended", 1);
+    rig.prompts.answers << true; // open the autosave folder at the end
+
+    // One earlier autosave: the run continues the numbering.
+    rig.recorder->dorecord();
+    rig.set("OptUnattended", 0);
+    rig.recorder->dostop();
+    rig.settle();
+    QCOMPARE(rig.automation->autosaveNumber(), 1);
+    rig.set("OptUnattended", 1);
+
+    QStringList counters;
+    rig.recorder->doreset();
+    rig.recorder->dorecord();
+    for (int i = 0; i < 10 && rig.options->intOption(QStringLiteral("OptUnattended")) == 1; ++i) {
+        rig.automation->Timer101Tick();
+        counters << rig.status3();
+        QCOMPARE(rig.status2(), QStringLiteral(" Now Recording"));
+        rig.tickWithLength(1000000);
+        rig.settle();
+    }
+
+    QStringList expectedCounters;
+    for (int n = 1; n <= takes; ++n)
+        expectedCounters << QStringLiteral(" Unattended Record: %1/%2").arg(n).arg(count);
+    QCOMPARE(counters, expectedCounters);
+
+    QStringList expectedFiles{rig.dir.filePath(QStringLiteral("autosave/autos1.wav"))};
+    for (int k = 2; k <= takes + 1; ++k)
+        expectedFiles << rig.dir.filePath(QStringLiteral("autosave/autos%1.wav").arg(k));
+    QCOMPARE(rig.mci.savedPaths, expectedFiles);
+    for (const QString &f : expectedFiles)
+        QVERIFY2(QFile::exists(f), qPrintable(f));
+
+    QCOMPARE(rig.prompts.count(QStringLiteral(
+                 "The unattended recording process has completed. Unattended recording has now been switched "
+                 "off. You may now turn off the 'autostop' and 'autosave' functions if you choose. Would you "
+                 "like to open the Autosave directory to view your saved files?")),
+             1);
+    QCOMPARE(rig.desktop.folders, QStringList{rig.dir.filePath(QStringLiteral("autosave"))});
+    QCOMPARE(rig.automation->takeNumber(), 1);
+    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+    QCOMPARE(rig.status2(), QStringLiteral(" Unattended Rec Complete"));
+    QCOMPARE(rig.status3(), QStringLiteral(" Please Press Reset"));
+}
+
+void TestAutomation::stopDuringRunSavesNothing()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutosave", 1);
+    rig.set("OptAutostopByLength", 1);
+    rig.set("OptUnattended", 1);
+    rig.recorder->dorecord();
+    rig.settle();
+    rig.automation->setTakeNumber(1); // the Stop button sets n to 1 first
+    rig.recorder->dostop();
+    QCOMPARE(rig.status2(), QStringLiteral(" Auto-record Stopped"));
+    rig.settle();
+    QCOMPARE(rig.status2(), QStringLiteral(" Auto-record Stopped"));
+    QCOMPARE(rig.status3(), QStringLiteral(" Please Press Reset"));
+    QVERIFY(rig.mci.savedPaths.isEmpty());
+    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+}
+
+void TestAutomation::preconditionPrompts_data()
+{
+    QTest::addColumn<bool>("autosaveOn");
+    QTest::addColumn<bool>("autostopOn");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<int>("autosaveAfter");
+    QTest::addColumn<int>("unattendedAfter");
+    QTest::addColumn<bool>("optionsShown");
+
+    QTest::newRow("autosave off, Yes: autosave on, no take") << false << true << true << false << 1 << 1 << false;
+    QTest::newRow("autosave off, No: run disabled") << false << true << false << false << 0 << 0 << false;
+    QTest::newRow("no autostop, Yes: Options on tab 0") << true << false << true << false << 1 << 1 << true;
+    QTest::newRow("no autostop, No: run disabled") << true << false << false << false << 1 << 0 << false;
+    QTest::newRow("all set: records, asks nothing") << true << true << false << true << 1 << 1 << false;
+}
+
+void TestAutomation::preconditionPrompts()
+{
+    QFETCH(bool, autosaveOn);
+    QFETCH(bool, autostopOn);
+    QFETCH(bool, answer);
+    QFETCH(bool, records);
+    QFETCH(int, autosaveAfter);
+    QFETCH(int, unattendedAfter);
+    QFETCH(bool, optionsShown);
+
+    RecorderRig rig;
+    prepareRecording(rig);
+    // Arm the run with its conditions met, then take them away, as a user might in the Options window.
+    rig.set("OptAutosave", 1);
+    rig.set("OptAutostopBySize", 1);
+    rig.set("OptUnattended", 1);
+    rig.set("OptAutosave", autosaveOn ? 1 : 0);
+    rig.set("OptAutostopBySize", autostopOn ? 1 : 0);
+    rig.prompts.asked.clear();
+    rig.prompts.answers << answer;
+    rig.mci.clear();
+
+    rig.recorder->dorecord();
+    QCOMPARE(rig.mci.commands.contains(QStringLiteral("record capture")), records);
+    QCOMPARE(rig.automation->Timer101()->isActive(), records);
+    QCOMPARE(rig.options->intOption(QStringLiteral("OptAutosave")), autosaveAfter);
+    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), unattendedAfter);
+    QCOMPARE(rig.host.calls.contains(QStringLiteral("showOptionsWindow|0")), optionsShown);
+    const bool disabled = unattendedAfter == 0;
+    QCOMPARE(rig.prompts.count(QStringLiteral("Unattended Recording Disabled")), disabled ? 1 : 0);
+    QCOMPARE(rig.prompts.asked.size(), records ? 0 : (disabled ? 2 : 1));
+}
+
+void TestAutomation::missingAutosaveFolderIsCreated()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    const QString folder = rig.dir.filePath(QStringLiteral("new/deeper/autosave"));
+    rig.set("OptAutosaveDir", folder);
+    rig.set("OptAutosave", 1);
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    rig.settle();
+    QVERIFY(QFile::exists(folder + QStringLiteral("/autos1.wav")));
+    QCOMPARE(rig.status2(), QStringLiteral(" File Was Autosaved"));
+}
+
+void TestAutomation::unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    // A folder under a regular file can be neither created nor written, even by root.
+    const QString blocker = rig.dir.filePath(QStringLiteral("plainfile"));
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    rig.set("OptAutosaveDir", QString(blocker + QStringLiteral("/autosave")));
+    rig.set("OptAutosave", 1);
+    rig.set("OptAutostopBySize", 1);
+    rig.set("OptAutostopSizeMB", 1);
+    rig.set("OptUnattendedCount", 3);
+    rig.set("OptUnattended", 1);
+    rig.recorder->dorecord();
+    rig.settle();
+    rig.mci.clear();
+    rig.tickWithLength(1000000);
+    rig.settle();
+
+    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+    QCOMPARE(rig.status2(), QStringLiteral(" Autosave Failed"));
+    QVERIFY(!rig.mci.withoutPoll().contains(QStringLiteral("close all")));
+    QVERIFY(!rig.mci.commands.contains(QStringLiteral("record capture")));
+    const QString box = rig.prompts.texts().last();
+    QVERIFY2(box.contains(blocker + QStringLiteral("/autosave")), qPrintable(box));
+    QVERIFY(!rig.recorder->autosavedFlag());
+
+    // The take is still in the device and can be saved by hand.
+    rig.set("OptOutputMp3", false);
+    rig.set("OptOutputWav", true);
+    rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("rescued.wav"));
+    rig.recorder->dosave();
+    QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("rescued.wav"))));
+}
+
+void TestAutomation::autosaveNumbersContinueAndReplaceOldFiles()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptAutosave", 1);
+    QDir().mkpath(rig.dir.filePath(QStringLiteral("autosave")));
+    const QString old = rig.dir.filePath(QStringLiteral("autosave/autos2.wav"));
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("an earlier run's take");
+    f.close();
+
+    for (int i = 0; i < 2; ++i) {
+        rig.recorder->dorecord();
+        rig.recorder->dostop();
+        rig.settle();
+    }
+    QCOMPARE(rig.automation->autosaveNumber(), 2);
+    QFile replaced(old);
+    QVERIFY(replaced.open(QIODevice::ReadOnly));
+    QCOMPARE(replaced.readAll(), QByteArray("RIFF"));
+    QVERIFY(rig.prompts.asked.isEmpty()); // replaced without a question
+}
+
+void TestAutomation::autosaveConvertsWithoutSwitches()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set("OptOutputWav", false);
+    rig.set("OptOutputMp3", true);
+    rig.set("OptAutoConvertMp3", 1);
+    rig.set("OptAutosave", 1);
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    const QString wav = rig.dir.filePath(QStringLiteral("autosave/autos1.wav"));
+    const QString mp3 = rig.dir.filePath(QStringLiteral("autosave/autos1.mp3"));
+    QCOMPARE(rig.host.calls,
+             (QStringList{QStringLiteral("runencoder||") + wav + QLatin1Char('|') + mp3,
+                          QStringLiteral("watchencoder|") + wav, QStringLiteral("showConversionWindow")}));
+    QCOMPARE(rig.recorder->paths().LastMp3Path, mp3);
+    QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.filePath(QStringLiteral("autosave")));
+}
+
+QTEST_MAIN(TestAutomation)
+#include "tst_automation.moc"

@@ -1,0 +1,317 @@
+#include "automation/automation.h"
+#include "core/lcddisplay.h"
+#include "core/mainwindow.h"
+#include "core/recorder.h"
+#include "core/statuspanel.h"
+#include "fakes/fakeclock.h"
+#include "fakes/fakedesktop.h"
+#include "fakes/fakemci.h"
+#include "fakes/fakeusersettings.h"
+#include "fakes/scriptedprompts.h"
+#include "meter/meterbar.h"
+#include "options/optionsstore.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct WindowRig
+{
+    WindowRig()
+    {
+        services.device = &mci;
+        services.prompts = &prompts;
+        services.desktop = &desktop;
+        services.clock = &clock;
+        services.userSettings = &settings;
+        services.programDir = dir.path();
+        services.startMeter = false;
+    }
+    std::unique_ptr<MainWindow> make()
+    {
+        auto w = std::make_unique<MainWindow>(services);
+        w->load();
+        return w;
+    }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    FakeMci mci;
+    ScriptedPrompts prompts;
+    FakeDesktop desktop;
+    FakeClock clock;
+    FakeUserSettings settings;
+    MainWindowServices services;
+};
+
+const QString kExitQuestion = QStringLiteral(
+    "You have saved files in the autosave directory. If you wish to keep these files, please copy them to another "
+    "location to avoid them being overwritten next time the autosave feature is used. Would you like to open the "
+    "autosave directory now? ( You can prevent this dialog from being shown in the future by clicking "
+    "Options>Autosave and deselecting it.");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartGivesDefaultsAndMarker();
+    void settingsFileBytesThroughTheWindow();
+    void settingsFileRestoresOptionsColoursAndSize();
+    void exitButtonWritesBothFilesTwice();
+    void shutdownOrderAndLastValues();
+    void exitQuestionOnlyForVisibleFiles_data();
+    void exitQuestionOnlyForVisibleFiles();
+    void shutdownWithoutQuestionsAsksNothing();
+    void buttonsCarryNamesAndTooltips_data();
+    void buttonsCarryNamesAndTooltips();
+    void recordButtonResetsFirst();
+    void mixerFailureSaysSo();
+    void dragOnlyWithLeftButton();
+};
+
+void TestMainWindow::firstStartGivesDefaultsAndMarker()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    QCOMPARE(w->bar(0)->BarBackColor(), 16777215u);
+    QCOMPARE(w->bar(1)->BarForeColor(), 0u);
+    QCOMPARE(rig.file(QStringLiteral("first.INI")), QByteArray("\"true\"\r\n"));
+    QCOMPARE(rig.mci.commands, (QStringList{"close all", "open new type waveaudio alias capture"}));
+    QVERIFY(!w->recorder()->Timer3()->isActive());
+    QVERIFY(w->recorder()->Timer5()->isActive());
+    w->recorder()->Timer5Tick();
+    QCOMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Welcome to Vorlin"));
+    QCOMPARE(w->statusPanel()->LCD1()->lineText(3), QStringLiteral(" Ready to record"));
+}
+
+void TestMainWindow::settingsFileBytesThroughTheWindow()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    OptionsStore *o = w->options();
+    o->setOption(QStringLiteral("OptAutostopBySize"), 1);
+    o->setOption(QStringLiteral("OptAutostopSizeMB"), 700);
+    o->setOption(QStringLiteral("OptAutostopByLength"), 0);
+    o->setOption(QStringLiteral("OptAutostopLengthMin"), 70);
+    o->setOption(QStringLiteral("OptAutoConvertMp3"), 1);
+    for (int i = 0; i < 2; ++i) {
+        LcdDisplay *lcd = w->statusPanel()->display(i);
+        lcd->setBacklightColor(14876158);
+        lcd->setUnlitColor(12632256);
+        lcd->setLitColor(986895);
+    }
+    w->resize(w->width(), 390);
+    w->move(80, 60);
+    w->writeSettingsFiles();
+    QCOMPARE(rig.file(QStringLiteral("settings9.INI")),
+             QByteArray("1,0,700,70,5850,5850,1200,900,#FALSE#,#TRUE#,5850,\"\",\"\",14876158,12632256,986895,"
+                        "14876158,12632256,986895,0,0,0\r\n"));
+    QCOMPARE(rig.file(QStringLiteral("settingsxy.INI")), QByteArray("900,1200\r\n"));
+}
+
+void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
+{
+    WindowRig rig;
+    rig.writeFile(QStringLiteral("settings9.INI"),
+                  "1,1,250,45,5850,5850,1200,900,#TRUE#,#FALSE#,5850,\"kept\",\"small\",1052688,5197647,65280,"
+                  "1,2,3,0,0,0\r\n");
+    auto w = rig.make();
+    OptionsStore *o = w->options();
+    QCOMPARE(o->intOption(QStringLiteral("OptAutostopBySize")), 1);
+    QCOMPARE(o->intOption(QStringLiteral("OptAutostopByLength")), 1);
+    QCOMPARE(o->labelText(QStringLiteral("Label700")), QStringLiteral("250"));
+    QCOMPARE(o->labelText(QStringLiteral("Label900")), QStringLiteral("45"));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(w->statusPanel()->display(i)->BacklightColor(), 1052688u);
+        QCOMPARE(w->statusPanel()->display(i)->UnlitColor(), 5197647u);
+        QCOMPARE(w->statusPanel()->display(i)->LitColor(), 65280u);
+    }
+    QCOMPARE(w->bar(0)->BarBackColor(), 1052688u);
+    QCOMPARE(w->bar(1)->BarBackColor(), 1052688u);
+    QCOMPARE(w->size(), QSize(326, 197)); // 4890 x 2960 twips
+
+    w->writeSettingsFiles();
+    const QByteArray written = rig.file(QStringLiteral("settings9.INI"));
+    QVERIFY2(written.contains(",\"kept\",\"small\","), written.constData());
+}
+
+void TestMainWindow::exitButtonWritesBothFilesTwice()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    rig.mci.clear();
+    w->command6();
+    QCOMPARE(rig.mci.commands.count(QStringLiteral("close capture")), 2);
+    QVERIFY(!rig.file(QStringLiteral("settings9.INI")).isEmpty());
+    QVERIFY(!rig.file(QStringLiteral("settingsxy.INI")).isEmpty());
+    QVERIFY(!rig.file(QStringLiteral("vrsettings.INI")).isEmpty());
+}
+
+void TestMainWindow::shutdownOrderAndLastValues()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    w->options()->setOption(QStringLiteral("OptAutostopByLength"), 1);
+    w->options()->setOption(QStringLiteral("OptAutostopLengthMin"), 33);
+    w->options()->setOption(QStringLiteral("OptAutosave"), 1);
+    w->recorder()->dorecord();
+    w->shutdown(true);
+
+    QCOMPARE(w->shutdownSteps(),
+             (QStringList{"tray removed", "hotkeys unregistered", "device closed", "settings files written",
+                          "timers stopped", "options saved", "windows closed"}));
+    QVERIFY(!w->recorder()->Timer2()->isActive());
+    QVERIFY(!w->recorder()->Timer3()->isActive());
+    QVERIFY(!w->automation()->Timer4()->isActive());
+    QVERIFY(rig.file(QStringLiteral("settings9.INI")).startsWith("0,1,700,33,"));
+    const QByteArray options = rig.file(QStringLiteral("vrsettings.INI"));
+    QVERIFY2(options.startsWith("1,"), options.constData());
+
+    // The next start reads what this one wrote.
+    auto next = rig.make();
+    QCOMPARE(next->options()->intOption(QStringLiteral("OptAutostopLengthMin")), 33);
+    QCOMPARE(next->options()->intOption(QStringLiteral("OptAutosave")), 1);
+}
+
+void TestMainWindow::exitQuestionOnlyForVisibleFiles_data()
+{
+    QTest::addColumn<bool>("warnOn");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("empty folder") << true << QString() << false;
+    QTest::newRow("hidden file only") << true << ".hidden" << false;
+    QTest::newRow("a take") << true << "autos1.wav" << true;
+    QTest::newRow("warning switched off") << false << "autos1.wav" << false;
+}
+
+void TestMainWindow::exitQuestionOnlyForVisibleFiles()
+{
+    QFETCH(bool, warnOn);
+    QFETCH(QString, file);
+    QFETCH(bool, asked);
+
+    WindowRig rig;
+    auto w = rig.make();
+    const QString folder = rig.dir.filePath(QStringLiteral("autosave"));
+    QDir().mkpath(folder);
+    w->options()->setOption(QStringLiteral("OptAutosaveDir"), folder);
+    w->options()->setOption(QStringLiteral("OptWarnAutosavedOnExit"), warnOn ? 1 : 0);
+    if (!file.isEmpty())
+        rig.writeFile(QStringLiteral("autosave/") + file, "x");
+    rig.prompts.answers << true;
+    w->shutdown(true);
+    QCOMPARE(rig.prompts.count(kExitQuestion), asked ? 1 : 0);
+    QCOMPARE(rig.desktop.folders, asked ? QStringList{folder} : QStringList{});
+}
+
+void TestMainWindow::shutdownWithoutQuestionsAsksNothing()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    rig.writeFile(QStringLiteral("autosave/autos1.wav"), "x");
+    QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("autosave/autos1.wav"))));
+    w->shutdown(false);
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QVERIFY(rig.mci.commands.contains(QStringLiteral("close capture")));
+    QVERIFY(!rig.file(QStringLiteral("vrsettings.INI")).isEmpty());
+}
+
+void TestMainWindow::buttonsCarryNamesAndTooltips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("Command2") << "Command2" << "Enable recording";
+    QTest::newRow("Command3") << "Command3" << "Stop the recording";
+    QTest::newRow("Command4") << "Command4" << "Playback the recording";
+    QTest::newRow("command5") << "command5" << "Save a recording to disk";
+    QTest::newRow("Command1") << "Command1" << "Reset the recorder ready for new recording";
+    QTest::newRow("command7") << "command7" << "Select and adjust recording source/level";
+    QTest::newRow("command9") << "command9" << "Open the recording wizard";
+    QTest::newRow("chameleonbutton4") << "chameleonbutton4" << "Select a recording profile";
+    QTest::newRow("command11") << "command11" << "Program and recording options";
+    QTest::newRow("chameleonbutton2") << "chameleonbutton2" << "Open the autosave directory";
+    QTest::newRow("command10") << "command10" << "Convert a Wav file to an Mp3";
+    QTest::newRow("command12") << "command12" << "Convert an Mp3 to a Wav file";
+    QTest::newRow("XpBs1") << "XpBs1" << "Open The Helpfile";
+    QTest::newRow("chameleonButton1") << "chameleonButton1" << "Minimize";
+    QTest::newRow("command6") << "command6" << "Exit The Program";
+}
+
+void TestMainWindow::buttonsCarryNamesAndTooltips()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    WindowRig rig;
+    auto w = rig.make();
+    QPushButton *b = w->button(name);
+    QVERIFY2(b, qPrintable(name));
+    QCOMPARE(b->toolTip(), tip);
+    QCOMPARE(b->accessibleName(), tip);
+}
+
+void TestMainWindow::recordButtonResetsFirst()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    rig.mci.clear();
+    w->button(QStringLiteral("Command2"))->click();
+    const QStringList cmds = rig.mci.withoutPoll();
+    QCOMPARE(cmds.mid(0, 2), (QStringList{"close all", "open new type waveaudio alias capture"}));
+    QCOMPARE(cmds.last(), QStringLiteral("record capture"));
+    w->automation()->setTakeNumber(3);
+    w->button(QStringLiteral("Command3"))->click();
+    QCOMPARE(w->automation()->takeNumber(), 1);
+}
+
+void TestMainWindow::mixerFailureSaysSo()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    rig.desktop.startResult = false;
+    w->button(QStringLiteral("command7"))->click();
+    QCOMPARE(rig.desktop.programs, QStringList{QStringLiteral("pavucontrol --tab=4")});
+    QCOMPARE(rig.prompts.texts(),
+             QStringList{QStringLiteral("Could not open the Mixer. If your Soundcard uses it's own mixing panel, you "
+                                        "will need to set your desired recording source from there.")});
+}
+
+void TestMainWindow::dragOnlyWithLeftButton()
+{
+    WindowRig rig;
+    auto w = rig.make();
+    w->move(100, 100);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QPoint start = w->pos();
+    QTest::mousePress(w.get(), Qt::RightButton, {}, QPoint(5, 100));
+    QMouseEvent moveRight(QEvent::MouseMove, QPointF(45, 120), w->mapToGlobal(QPointF(45, 120)), Qt::NoButton,
+                          Qt::RightButton, {});
+    QApplication::sendEvent(w.get(), &moveRight);
+    QTest::mouseRelease(w.get(), Qt::RightButton, {}, QPoint(45, 120));
+    QCOMPARE(w->pos(), start);
+
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(5, 100));
+    QMouseEvent moveLeft(QEvent::MouseMove, QPointF(45, 120), w->mapToGlobal(QPointF(45, 120)), Qt::NoButton,
+                         Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &moveLeft);
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(45, 120));
+    QCOMPARE(w->pos(), start + QPoint(40, 20));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
