@@ -156,6 +156,7 @@ void MainWindow::buildUi()
     meter->addWidget(m_bar1, 0, 1);
     meter->addWidget(right, 1, 0);
     meter->addWidget(m_bar0, 1, 1);
+    meter->setColumnStretch(1, 1);
     root->addLayout(meter);
 
     auto *transport = new QHBoxLayout;

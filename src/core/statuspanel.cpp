@@ -4,6 +4,10 @@
 
 #include <QGridLayout>
 
+namespace {
+constexpr int kColumns = 34;
+}
+
 StatusPanel::StatusPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StatusPanel"));
@@ -13,6 +17,9 @@ StatusPanel::StatusPanel(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         m_lcd[i] = new LcdDisplay(this);
         m_lcd[i]->setObjectName(QStringLiteral("LCD%1").arg(i + 1));
+        // One character size across the panel, wide enough for the longest readout
+        // (" Samples:44100 Bits:16 Channels:2" and the autostop summary).
+        m_lcd[i]->setGeometryInCells(4, kColumns);
     }
     m_lcd[0]->setToolTip(QStringLiteral("Status Window"));
     m_lcd[0]->setAccessibleName(QStringLiteral("Status Window"));

@@ -1,14 +1,189 @@
-// Placeholder implementation (the drawing comes with the meter work).
 #include "meter/meterbar.h"
 
+#include <QFont>
 #include <QPainter>
 
-MeterBar::MeterBar(QWidget *parent) : QWidget(parent) {}
-void MeterBar::setBarValue(int value) { m_value = value; update(); }
-void MeterBar::setBarShowPercent(int show) { m_showPercent = show; update(); }
-void MeterBar::setBarBackColor(quint32 color) { m_back = color; update(); }
-void MeterBar::setBarForeColor(quint32 color) { m_fore = color; update(); }
-void MeterBar::setBarFillColor(int code) { m_fillCode = code; update(); }
-quint32 MeterBar::fillColorForCode(int) { return 0x800080; }
-QSize MeterBar::sizeHint() const { return {200, 14}; }
-void MeterBar::paintEvent(QPaintEvent *) { QPainter p(this); p.fillRect(rect(), Qt::white); }
+#include <QList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QColor fromBgr(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QColor blend(const QColor &a, const QColor &b, double t)
+{
+    return QColor(int(a.red() + (b.red() - a.red()) * t + 0.5),
+                  int(a.green() + (b.green() - a.green()) * t + 0.5),
+                  int(a.blue() + (b.blue() - a.blue()) * t + 0.5));
+}
+
+// The LED pitch in pixels: four lit pixels and a one-pixel gap on a bar of usual width.
+constexpr int kSegmentPitch = 5;
+
+} // namespace
+
+MeterBar::MeterBar(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int MeterBar::shownLevel(int value)
+{
+    return std::clamp(value, 0, 100);
+}
+
+void MeterBar::setBarValue(int value)
+{
+    if (value == m_value)
+        return;
+    // The meter writes every tick; a value that draws the same (say 120 and then 128) costs nothing.
+    const bool same = shownLevel(value) == shownLevel(m_value) && (value > 100) == (m_value > 100);
+    m_value = value;
+    if (!same)
+        update();
+}
+
+void MeterBar::setBarShowPercent(int show)
+{
+    if (show == m_showPercent)
+        return;
+    m_showPercent = show;
+    update();
+}
+
+void MeterBar::setBarBackColor(quint32 color)
+{
+    if (color == m_back)
+        return;
+    m_back = color;
+    update();
+}
+
+void MeterBar::setBarForeColor(quint32 color)
+{
+    if (color == m_fore)
+        return;
+    m_fore = color;
+    update();
+}
+
+void MeterBar::setBarFillColor(int code)
+{
+    if (code == m_fillCode)
+        return;
+    m_fillCode = code;
+    update();
+}
+
+quint32 MeterBar::fillColorForCode(int code)
+{
+    // LED-like tones of the named colours, bright enough on the dark schemes and distinct from
+    // the light Classic backlight.
+    switch (code) {
+    case 1:
+        return 0x2020F0; // red
+    case 2:
+        return 0x20D820; // green
+    case 3:
+        return 0xFF6828; // blue
+    case 4:
+        return 0xF0E000; // cyan
+    case 5:
+        return 0x00E0FF; // yellow
+    case 6:
+        return 0xE030A8; // purple
+    case 7:
+        return 0xFFFFFF; // white
+    default:
+        return 0xE030A8; // an unknown code keeps the default purple
+    }
+}
+
+QSize MeterBar::sizeHint() const
+{
+    return {200, 14};
+}
+
+QSize MeterBar::minimumSizeHint() const
+{
+    return {40, 8};
+}
+
+void MeterBar::paintEvent(QPaintEvent *)
+{
+    const QColor back = fromBgr(m_back);
+    const QColor fore = fromBgr(m_fore);
+    const QColor fill = fromBgr(fillColorForCode(m_fillCode));
+
+    QPainter p(this);
+    p.fillRect(rect(), back);
+    // A thin frame and dark, unlit LEDs make the empty bar visible on any backlight.
+    p.setPen(blend(back, fore, 0.35));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QRect inner = rect().adjusted(2, 2, -2, -2);
+    if (inner.width() < 2 || inner.height() < 1)
+        return;
+
+    const int segments = std::max(1, (inner.width() + kSegmentPitch / 2) / kSegmentPitch);
+    const int litSegments = (shownLevel(m_value) * segments + 50) / 100;
+    const QColor unlitLed = blend(back, fore, 0.13);
+    // Each lit LED: a bright top edge, the fill colour, and a darker lower part, so that even a
+    // white fill on the light Classic backlight reads as lit LEDs.
+    const int h = inner.height();
+    QList<QColor> rowColors(h, fill);
+    if (h >= 4) {
+        rowColors[0] = blend(fill, Qt::white, 0.45);
+        const int shadeFrom = h * 3 / 5;
+        for (int y = shadeFrom; y < h; ++y)
+            rowColors[y] = blend(fill, Qt::black, 0.12 + 0.28 * (y - shadeFrom + 1) / double(h - shadeFrom));
+    }
+    // A fill close to the background colour gets an outline in the text colour's direction.
+    const bool lowContrast = std::abs(qGray(fill.rgb()) - qGray(back.rgb())) < 48;
+    const QColor outline = blend(fill, fore, 0.4);
+
+    for (int i = 0; i < segments; ++i) {
+        const int x0 = inner.left() + i * inner.width() / segments;
+        const int x1 = inner.left() + (i + 1) * inner.width() / segments - 1; // one-pixel gap
+        const int w = std::max(1, x1 - x0);
+        if (i >= litSegments) {
+            p.fillRect(x0, inner.top(), w, h, unlitLed);
+            continue;
+        }
+        for (int y = 0; y < h; ++y)
+            p.fillRect(x0, inner.top() + y, w, 1, rowColors[y]);
+        if (lowContrast && w >= 3 && h >= 4) {
+            p.setPen(outline);
+            p.drawRect(x0, inner.top(), w - 1, h - 1);
+        }
+    }
+
+    if (m_value > 100) {
+        // Over range: the input is louder than the bar can show.
+        p.fillRect(inner.right() - 1, inner.top(), 2, inner.height(), fore);
+    }
+
+    if (m_showPercent != 0) {
+        const QString text = QString::number(shownLevel(m_value)) + QLatin1Char('%');
+        QFont font = this->font();
+        font.setPixelSize(std::clamp(inner.height(), 8, 14));
+        font.setBold(true);
+        font.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(font);
+        // A halo in the background colour keeps the text readable over lit LEDs of any colour.
+        p.setPen(back);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx != 0 || dy != 0)
+                    p.drawText(rect().translated(dx, dy), Qt::AlignCenter, text);
+            }
+        }
+        p.setPen(fore);
+        p.drawText(rect(), Qt::AlignCenter, text);
+    }
+}

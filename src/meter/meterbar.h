@@ -25,11 +25,15 @@ public:
     static quint32 fillColorForCode(int code);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The level the bar draws for a written value: the 0 to 100 range of the bar.
+    static int shownLevel(int value);
+
     int m_value = 0;
     int m_showPercent = 0;
     quint32 m_back = 0xFFFFFF;
