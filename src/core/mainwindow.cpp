@@ -89,6 +89,8 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_recorder->Timer2()->start();
     m_recorder->Timer5()->start();
     m_automation->Timer4()->start();
+    m_meter->attachBars(m_bar0, m_bar1,
+                        [this] { return m_options->intOption(QStringLiteral("OptShowMeterPercent")) == 1; });
 }
 
 MainWindow::~MainWindow() = default;
@@ -284,8 +286,6 @@ void MainWindow::load()
     if (m_services.startMeter) {
         m_meter->setBufferSize(800);
         m_meter->openmeter();
-        m_meter->attachBars(m_bar0, m_bar1,
-                            [this] { return m_options->intOption(QStringLiteral("OptShowMeterPercent")) == 1; });
     }
 
     m_options->load();
