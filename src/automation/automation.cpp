@@ -1,5 +1,6 @@
 #include "automation/automation.h"
 
+#include "convert/encoderrunner.h"
 #include "core/lcddisplay.h"
 #include "core/recorder.h"
 #include "core/recorderhost.h"
@@ -179,7 +180,7 @@ void Automation::doautosave()
 
     if (m_options->intOption(QStringLiteral("OptAutoConvertMp3")) == 1 &&
         m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
-        const QString mp3 = Recorder::mp3PathFor(path);
+        const QString mp3 = EncoderRunner::mp3PathFor(path);
         m_host->runencoder(QString(), path, mp3);
         paths.LastMp3Path = mp3;
         m_host->watchencoder(path);

@@ -1,6 +1,7 @@
 #include "core/mainwindow.h"
 
 #include "automation/automation.h"
+#include "convert/convertcommands.h"
 #include "convert/encoderrunner.h"
 #include "core/lcddisplay.h"
 #include "core/mainwindowsettings.h"
@@ -13,6 +14,8 @@
 #include "platform/mcichannel.h"
 #include "platform/prompts.h"
 #include "platform/usersettings.h"
+#include "windows/largefilewarning.h"
+#include "windows/wavpostsavewindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +78,9 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 
     m_meter = new LevelMeter(*m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
+    m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
+    connect(button(QStringLiteral("command10")), &QPushButton::clicked, m_convert, &ConvertCommands::command10);
+    connect(button(QStringLiteral("command12")), &QPushButton::clicked, m_convert, &ConvertCommands::command12);
 
     m_timer2000 = new QTimer(this);
     m_timer2000->setObjectName(QStringLiteral("Timer2000"));
@@ -470,10 +476,16 @@ void MainWindow::restoreNormalWindow()
 
 void MainWindow::showLargeFileWarning()
 {
+    LargeFileWarning warning(m_services.userSettings, this);
+    raise();
+    warning.exec();
 }
 
 void MainWindow::showWavPostSaveWindow()
 {
+    if (!m_wavPostSave)
+        m_wavPostSave = new WavPostSaveWindow(&m_recorder->paths(), m_services.desktop, m_panel->LCD1(), this);
+    m_wavPostSave->present();
 }
 
 void MainWindow::showConversionWindow()

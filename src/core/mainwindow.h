@@ -24,6 +24,7 @@ class OptionsStore;
 class LevelMeter;
 class EncoderRunner;
 class ConvertCommands;
+class WavPostSaveWindow;
 
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
@@ -113,7 +114,7 @@ private:
     LevelMeter *m_meter = nullptr;
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
-    QPointer<QWidget> m_wavPostSave;
+    QPointer<WavPostSaveWindow> m_wavPostSave;
     QTimer *m_timer2000 = nullptr;
 
     // Fields of the settings file that the window only carries from start to exit.

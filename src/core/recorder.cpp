@@ -1,6 +1,7 @@
 #include "core/recorder.h"
 
 #include "automation/automation.h"
+#include "convert/encoderrunner.h"
 #include "core/lcddisplay.h"
 #include "core/recorderhost.h"
 #include "core/statuspanel.h"
@@ -254,7 +255,7 @@ void Recorder::dosave()
         m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
 
     if (m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
-        const QString mp3 = mp3PathFor(savePath);
+        const QString mp3 = EncoderRunner::mp3PathFor(savePath);
         m_host->runencoder(m_options->encoderPreset(), savePath, mp3);
         m_paths.LastMp3Path = mp3;
         m_host->watchencoder(savePath);
@@ -358,15 +359,4 @@ bool Recorder::hasSpace(const QString &path)
 bool Recorder::fileExists(const QString &path)
 {
     return QFileInfo::exists(path);
-}
-
-QString Recorder::mp3PathFor(const QString &wavPath)
-{
-    const qsizetype slash = wavPath.lastIndexOf(QLatin1Char('/'));
-    const QString dir = wavPath.left(slash + 1);
-    QString file = wavPath.mid(slash + 1);
-    const qsizetype dot = file.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        file.truncate(dot);
-    return dir + file + QStringLiteral(".mp3");
 }

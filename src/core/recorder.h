@@ -45,9 +45,6 @@ public:
     static QString GetPath(const QString &path);
     static bool hasSpace(const QString &path);
     static bool fileExists(const QString &path);
-    // The MP3 made from a saved WAV: the file name cut before its first "." plus ".mp3", in the
-    // same folder (a dot in a folder name does not cut the path).
-    static QString mp3PathFor(const QString &wavPath);
 
     static qint16 alignmentFor(qint32 bitsPerSample, qint32 channels);
     static QString formatCommand(qint32 rate, qint32 channels, qint32 bits);

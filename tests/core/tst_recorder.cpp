@@ -1,4 +1,5 @@
 #include "fakes/recorderrig.h"
+#include "convert/encoderrunner.h"
 #include "core/textnumber.h"
 
 #include <QDir>
@@ -341,7 +342,7 @@ void TestRecorder::mp3NameCutsTheFileNameOnly()
 {
     QFETCH(QString, wav);
     QFETCH(QString, mp3);
-    QCOMPARE(Recorder::mp3PathFor(wav), mp3);
+    QCOMPARE(EncoderRunner::mp3PathFor(wav), mp3);
 }
 
 void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()

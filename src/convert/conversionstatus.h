@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What the conversion window shows, kept apart from the window: the encoder watch updates it
+// whether or not the window is on screen, and the window binds to it while it is shown.
+//
+// Lines 1 to 4 are the window's status lines Label8, Label1, Label2 and Label3.
+class ConversionStatus : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ConversionStatus(QObject *parent = nullptr);
+
+    // Back to the texts of a conversion that has just started: "Saving wav complete",
+    // "Currently converting Wav to MP3.....Please wait", lines 3 and 4 hidden, file buttons
+    // disabled, no progress.
+    void reset();
+    void setProgress(int percent);
+    // The MP3 path the hidden "File Location: " line would show (Label5).
+    void setFileLocation(const QString &path);
+    // The encoder finished and its MP3 is there: "Done", "Conversion Complete", file buttons on.
+    void showDone();
+    // The source WAV is gone after a good conversion: "Temporary wav file deleted".
+    void showWavDeleted();
+    // The conversion failed: "Failed" on line 2 and, when there is one, the encoder's error on
+    // line 3. The file buttons stay disabled, since there is no file to offer.
+    void showFailed(const QString &errorLine);
+    // Asks a shown window to close (the unattended run goes on when it does).
+    void requestClose();
+
+    QString lineText(int line) const;
+    bool isLineVisible(int line) const;
+    bool areFileButtonsEnabled() const;
+    int progress() const;
+    QString fileLocation() const;
+
+    static QString savingCompleteText();
+    static QString pleaseWaitText();
+    static QString doneText();
+    static QString failedText();
+    static QString conversionCompleteText();
+    static QString wavDeletedText();
+
+signals:
+    void changed();
+    void closeRequested();
+
+private:
+    QString m_text[4];
+    bool m_visible[4] = {true, true, false, false};
+    bool m_fileButtons = false;
+    int m_progress = 0;
+    QString m_fileLocation;
+};

@@ -1,0 +1,88 @@
+#include "convert/convertcommands.h"
+
+#include "convert/encoderrunner.h"
+#include "options/optionsstore.h"
+#include "platform/desktopservices.h"
+#include "platform/prompts.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString wavFilter()
+{
+    return QStringLiteral("Wav Files (*.wav);;Wav Files (*.*)");
+}
+
+QString mp3Filter()
+{
+    return QStringLiteral("Mp3 Files (*.mp3);;mp3 Files (*.*)");
+}
+
+} // namespace
+
+ConvertCommands::ConvertCommands(EncoderRunner *runner, OptionsStore *options, Prompts *prompts,
+                                 DesktopServices *desktop, QObject *parent)
+    : QObject(parent), m_runner(runner), m_options(options), m_prompts(prompts), m_desktop(desktop)
+{
+    connect(m_runner, &EncoderRunner::encoderFinished, this, &ConvertCommands::encoderFinished);
+}
+
+void ConvertCommands::command10()
+{
+    convert({QStringLiteral("Select a Wav to Convert"),
+             QStringLiteral("Type a filename for created Mp3 and click Save"), wavFilter(), mp3Filter(),
+             QStringLiteral("Your mp3 has been created:  "),
+             QStringLiteral("Your mp3 could not be created:  ")},
+            false);
+}
+
+void ConvertCommands::command12()
+{
+    convert({QStringLiteral("Select an MP3 to Convert"),
+             QStringLiteral("Type a filename for created Wav and click Save"), mp3Filter(), wavFilter(),
+             QStringLiteral("Your wav has been created:  "),
+             QStringLiteral("Your wav could not be created:  ")},
+            true);
+}
+
+void ConvertCommands::convert(const Texts &texts, bool decode)
+{
+    const QString source = m_prompts->openFileName(texts.openTitle, texts.openFilter, {}, m_openFileName);
+    if (source.isEmpty())
+        return;
+    m_openFileName = source;
+    const QString target = m_prompts->saveFileName(texts.saveTitle, texts.saveFilter, {}, {});
+    if (target.isEmpty())
+        return;
+
+    // Decoding takes LAME's decode switch and no preset: a preset would encode the MP3 again.
+    const QString switches = decode ? QStringLiteral("--decode") : m_options->encoderPreset();
+    const bool started = m_runner->runencoder(switches, source, target);
+    if (!decode)
+        m_runner->watchencoder(source);
+    if (!started) {
+        m_prompts->message(texts.notMade + target + QStringLiteral(". ") + m_runner->startError(),
+                           Prompts::Icon::Warning);
+        return;
+    }
+    m_pending.insert(m_runner->lastConversionId(), Pending{target, texts.made, texts.notMade});
+}
+
+void ConvertCommands::encoderFinished(int id, bool ok, const QString &errorLine)
+{
+    const auto it = m_pending.constFind(id);
+    if (it == m_pending.constEnd())
+        return;
+    const Pending pending = *it;
+    m_pending.erase(it);
+    if (!ok) {
+        m_prompts->message(pending.notMade + pending.target + QStringLiteral(". ") + errorLine,
+                           Prompts::Icon::Warning);
+        return;
+    }
+    if (m_prompts->question(pending.made + pending.target +
+                                QStringLiteral(". Would you like to view the file?"),
+                            Prompts::Icon::Information))
+        m_desktop->openFolder(QFileInfo(pending.target).absolutePath());
+}

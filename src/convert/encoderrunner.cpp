@@ -1,0 +1,314 @@
+#include "convert/encoderrunner.h"
+
+#include "convert/conversionstatus.h"
+#include "core/statuspanel.h"
+#include "core/takepaths.h"
+#include "options/optionsstore.h"
+#include "windows/form1.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+
+struct EncoderRunner::Conversion {
+    int id = 0;
+    QProcess *process = nullptr; // owned by the runner (QObject parent)
+    QString output;
+    bool watched = false;
+    bool ended = false;
+    bool ok = false;
+    int progress = 0;
+    QString errorLine;  // the last line the encoder wrote that is not a progress line
+    QByteArray pending; // an unfinished line of its standard error
+};
+
+namespace {
+
+// LAME's progress lines end in "\r" and carry the percentage in parentheses: "  41/77  ( 53%)|..."
+const QRegularExpression &progressPattern()
+{
+    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d{1,3})%\\)"));
+    return re;
+}
+
+// Terminal control sequences and backspaces that LAME mixes into its output.
+QString plainLine(const QByteArray &raw)
+{
+    static const QRegularExpression escapes(QStringLiteral("\\x1B\\[[0-9;?]*[A-Za-z]|[\\x00-\\x1F\\x7F]"));
+    return QString::fromLocal8Bit(raw).remove(escapes).trimmed();
+}
+
+// A path beginning with "-" would read as a switch; "./" keeps it a file name.
+QString asFileArgument(const QString &path)
+{
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
+}
+
+} // namespace
+
+EncoderRunner::EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopServices *desktop,
+                             StatusPanel *panel, QObject *parent)
+    : QObject(parent), m_options(options), m_paths(paths), m_desktop(desktop), m_panel(panel),
+      m_status(new ConversionStatus(this)), m_timer7(new QTimer(this))
+{
+    m_timer7->setObjectName(QStringLiteral("Timer7"));
+    m_timer7->setInterval(2000);
+    connect(m_timer7, &QTimer::timeout, this, &EncoderRunner::Timer7Tick);
+}
+
+EncoderRunner::~EncoderRunner()
+{
+    m_timer7->stop();
+    for (const auto &c : m_conversions) {
+        if (c->process && c->process->state() != QProcess::NotRunning) {
+            c->process->disconnect(this);
+            c->process->waitForFinished(-1);
+        }
+    }
+}
+
+QString EncoderRunner::mp3PathFor(const QString &wavPath)
+{
+    const qsizetype slash = wavPath.lastIndexOf(QLatin1Char('/'));
+    const QString dir = wavPath.left(slash + 1);
+    QString file = wavPath.mid(slash + 1);
+    const qsizetype dot = file.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        file.truncate(dot);
+    return dir + file + QStringLiteral(".mp3");
+}
+
+QString EncoderRunner::encoderProgram()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/lame");
+    const QFileInfo info(beside);
+    if (info.isFile() && info.isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("lame"));
+}
+
+QStringList EncoderRunner::encoderArguments(const QString &switches, const QString &input,
+                                            const QString &output)
+{
+    QStringList args = switches.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << asFileArgument(input) << asFileArgument(output);
+    return args;
+}
+
+QString EncoderRunner::notInstalledText()
+{
+    return QStringLiteral("The MP3 encoder \"lame\" is not installed.");
+}
+
+int EncoderRunner::runningCount() const
+{
+    return int(
+        std::count_if(m_conversions.begin(), m_conversions.end(), [](const auto &c) { return !c->ended; }));
+}
+
+EncoderRunner::Conversion *EncoderRunner::find(int id) const
+{
+    for (const auto &c : m_conversions) {
+        if (c->id == id)
+            return c.get();
+    }
+    return nullptr;
+}
+
+bool EncoderRunner::runencoder(const QString &switches, const QString &input, const QString &output)
+{
+    auto conversion = std::make_unique<Conversion>();
+    Conversion *c = conversion.get();
+    c->id = ++m_nextId;
+    c->output = output;
+    m_lastId = c->id;
+    m_startError.clear();
+    m_conversions.push_back(std::move(conversion));
+
+    const QString program = encoderProgram();
+    if (program.isEmpty()) {
+        c->ended = true;
+        c->errorLine = m_startError = notInstalledText();
+        return false;
+    }
+
+    auto *process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(encoderArguments(switches, input, output));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const int id = c->id;
+    connect(process, &QProcess::readyReadStandardError, this, [this, id] { readEncoderOutput(id); });
+    connect(process, &QProcess::finished, this,
+            [this, id](int exitCode, QProcess::ExitStatus status) { encoderEnded(id, exitCode, status); });
+    c->process = process;
+    process->start();
+    if (!process->waitForStarted(30000)) {
+        c->process = nullptr;
+        c->ended = true;
+        c->errorLine = m_startError =
+            QStringLiteral("The MP3 encoder \"lame\" could not be started: ") + process->errorString();
+        process->disconnect(this);
+        process->deleteLater();
+        return false;
+    }
+    return true;
+}
+
+void EncoderRunner::watchencoder(const QString &input)
+{
+    m_EncoderInputPath = input;
+    if (Conversion *c = find(m_lastId))
+        c->watched = true;
+    m_status->reset();
+    if (m_paths)
+        m_status->setFileLocation(m_paths->LastMp3Path);
+    m_watching = true;
+    updateProgress();
+    if (!m_timer7->isActive())
+        m_timer7->start();
+}
+
+void EncoderRunner::readEncoderOutput(int id)
+{
+    Conversion *c = find(id);
+    if (!c || !c->process)
+        return;
+    c->pending += c->process->readAllStandardError();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < c->pending.size(); ++i) {
+        const char ch = c->pending.at(i);
+        if (ch != '\r' && ch != '\n')
+            continue;
+        const QString line = plainLine(c->pending.mid(start, i - start));
+        start = i + 1;
+        if (line.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = progressPattern().match(line);
+        if (m.hasMatch())
+            c->progress = m.captured(1).toInt();
+        else
+            c->errorLine = line;
+    }
+    c->pending.remove(0, start);
+    // A line that never ends is not kept growing.
+    if (c->pending.size() > 4096)
+        c->pending = c->pending.right(4096);
+    if (c->watched)
+        updateProgress();
+}
+
+void EncoderRunner::encoderEnded(int id, int exitCode, QProcess::ExitStatus status)
+{
+    Conversion *c = find(id);
+    if (!c)
+        return;
+    readEncoderOutput(id);
+    if (!c->pending.isEmpty()) {
+        const QString last = plainLine(c->pending);
+        if (!last.isEmpty() && !progressPattern().match(last).hasMatch())
+            c->errorLine = last;
+        c->pending.clear();
+    }
+    c->ended = true;
+    const QFileInfo out(c->output);
+    if (status != QProcess::NormalExit) {
+        c->errorLine = QStringLiteral("The MP3 encoder \"lame\" stopped unexpectedly.");
+    } else if (exitCode != 0) {
+        if (c->errorLine.isEmpty())
+            c->errorLine = QStringLiteral("The MP3 encoder \"lame\" ended with exit code %1.").arg(exitCode);
+    } else if (!out.isFile() || out.size() == 0) {
+        c->errorLine = QStringLiteral("The MP3 encoder \"lame\" wrote no output: ") + c->output;
+    } else {
+        c->ok = true;
+        c->progress = 100;
+        c->errorLine.clear();
+    }
+    const bool ok = c->ok;
+    const QString errorLine = c->errorLine;
+    if (c->watched)
+        updateProgress();
+    else
+        dropConversion(id);
+    // Queued: receivers may open message boxes, and the process that ended is still emitting.
+    QMetaObject::invokeMethod(
+        this, [this, id, ok, errorLine] { emit encoderFinished(id, ok, errorLine); }, Qt::QueuedConnection);
+}
+
+void EncoderRunner::updateProgress()
+{
+    int least = -1;
+    for (const auto &c : m_conversions) {
+        if (c->watched && (least < 0 || c->progress < least))
+            least = c->progress;
+    }
+    if (least >= 0)
+        m_status->setProgress(least);
+}
+
+void EncoderRunner::dropConversion(int id)
+{
+    const auto it =
+        std::find_if(m_conversions.begin(), m_conversions.end(), [id](const auto &c) { return c->id == id; });
+    if (it == m_conversions.end())
+        return;
+    if ((*it)->process)
+        (*it)->process->deleteLater();
+    m_conversions.erase(it);
+}
+
+void EncoderRunner::Timer7Tick()
+{
+    if (!m_watching)
+        return;
+    if (runningCount() > 0)
+        return;
+
+    bool anyWatched = false;
+    bool allGood = true;
+    QString errorLine;
+    for (const auto &c : m_conversions) {
+        if (!c->watched)
+            continue;
+        anyWatched = true;
+        if (!c->ok) {
+            allGood = false;
+            errorLine = c->errorLine;
+        }
+    }
+    for (const auto &c : m_conversions) {
+        if (c->process)
+            c->process->deleteLater();
+    }
+    m_conversions.clear();
+
+    if (anyWatched && allGood) {
+        m_status->showDone();
+        if (m_options->intOption(QStringLiteral("OptDeleteWavAfterMp3")) &&
+            m_options->intOption(QStringLiteral("OptAutoConvertMp3"))) {
+            QFile::remove(m_EncoderInputPath);
+            // Said only when true: a WAV that could not be deleted is still there.
+            if (!QFileInfo::exists(m_EncoderInputPath))
+                m_status->showWavDeleted();
+        }
+    } else {
+        m_status->showFailed(errorLine);
+    }
+    m_watching = false;
+    m_timer7->stop();
+    if (m_options->intOption(QStringLiteral("OptUnattended")))
+        m_status->requestClose();
+}
+
+void EncoderRunner::showConversionWindow(QWidget *owner)
+{
+    const LcdDisplay *lcd1 = m_panel ? m_panel->LCD1() : nullptr;
+    QPointer<Form1> window = new Form1(m_status, m_paths, m_desktop, lcd1, owner);
+    window->exec();
+    delete window;
+}

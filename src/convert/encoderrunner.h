@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class ConversionStatus;
+class DesktopServices;
+class OptionsStore;
+class QTimer;
+class QWidget;
+class StatusPanel;
+struct TakePaths;
+
+// Runs the LAME encoder ("lame" beside the executable, else on PATH) as a child process with an
+// argument list, and watches the conversions it started to their end.
+//
+// The watch (Timer7, every 2000 ms while armed) follows the encoder processes Vorlin started,
+// not processes found by name: it waits while any of them runs, so conversions running at the
+// same time finish together at the first tick after the last one ended. It then reads their
+// results. A conversion succeeded when the encoder exited with 0 and its output is a non-empty
+// file; only then is the source WAV deleted (when the options ask for it). The outcome goes to
+// the conversion window's model, status(), whether or not the window is shown.
+//
+// Order for the callers that arm the watch (save, autosave, WAV to MP3):
+//   runencoder(switches, wav, mp3);  // also when it returns false: the watch reports the failure
+//   paths->LastMp3Path = mp3;        // save and autosave
+//   watchencoder(wav);               // resets the conversion window to "Please wait"
+//   paths->LastMp3Dir = ...;         // save and autosave
+//   showConversionWindow(mainWindow); // save and autosave, modal
+class EncoderRunner : public QObject
+{
+    Q_OBJECT
+public:
+    // options, paths and desktop must outlive the runner; panel may be null (default colours).
+    EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopServices *desktop, StatusPanel *panel,
+                  QObject *parent = nullptr);
+    // Waits for encoders still running: a conversion is never cut short, even at exit.
+    ~EncoderRunner() override;
+
+    // Starts the encoder on input, writing output; returns at once. False when it could not be
+    // started (then startError() says why, and an armed watch reports the conversion as failed).
+    bool runencoder(const QString &switches, const QString &input, const QString &output);
+    // Arms the watch for the conversion just started by runencoder: sets EncoderInputPath, puts
+    // the conversion window back to its initial texts and enables Timer7.
+    void watchencoder(const QString &input);
+    // Shows the conversion window modally over owner (may be null) and returns when it closes,
+    // by its "Close" button or by the watch in an unattended run. It shows the current state of
+    // status(); timers keep running meanwhile.
+    void showConversionWindow(QWidget *owner);
+
+    // The MP3 made from a saved WAV: the file name (not the folders) cut before its first "."
+    // followed by ".mp3"; /takes/song.take.wav gives /takes/song.mp3.
+    static QString mp3PathFor(const QString &wavPath);
+    // The encoder to run, looked up at each call: "lame" beside the executable, else on PATH;
+    // empty when it is not installed.
+    static QString encoderProgram();
+    // The argument list: the words of switches (split on blanks), then input, then output.
+    static QStringList encoderArguments(const QString &switches, const QString &input, const QString &output);
+    static QString notInstalledText();
+
+    QString EncoderInputPath() const { return m_EncoderInputPath; }
+    ConversionStatus *status() const { return m_status; }
+    QTimer *Timer7() const { return m_timer7; }
+    bool isWatching() const { return m_watching; }
+    // The conversion started (or tried) by the last runencoder; encoderFinished() names it.
+    int lastConversionId() const { return m_lastId; }
+    QString startError() const { return m_startError; }
+    int runningCount() const;
+
+public slots:
+    void Timer7Tick();
+
+signals:
+    // A started encoder has ended; ok as defined above, errorLine the encoder's last error line
+    // (or why the result was refused). Delivered queued, so a receiver may open modal windows.
+    void encoderFinished(int id, bool ok, const QString &errorLine);
+
+private:
+    struct Conversion;
+
+    Conversion *find(int id) const;
+    void readEncoderOutput(int id);
+    void encoderEnded(int id, int exitCode, QProcess::ExitStatus status);
+    void updateProgress();
+    void dropConversion(int id);
+
+    OptionsStore *m_options;
+    TakePaths *m_paths;
+    DesktopServices *m_desktop;
+    StatusPanel *m_panel;
+    ConversionStatus *m_status;
+    QTimer *m_timer7;
+    QString m_EncoderInputPath;
+    QString m_startError;
+    bool m_watching = false;
+    int m_nextId = 0;
+    int m_lastId = 0;
+    std::vector<std::unique_ptr<Conversion>> m_conversions;
+};

@@ -1,0 +1,110 @@
+#include "windows/form1.h"
+
+#include "convert/conversionstatus.h"
+#include "core/takepaths.h"
+#include "platform/desktopservices.h"
+#include "windows/statusbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *makeButton(const QString &objectName, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+Form1::Form1(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
+             const LcdDisplay *lcd1, QWidget *parent)
+    : ButtonClosedDialog(parent), m_status(status), m_paths(paths), m_desktop(desktop),
+      m_box(new StatusBox(lcd1, this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setModal(true);
+
+    const char *const names[4] = {"Label8", "Label1", "Label2", "Label3"};
+    for (int i = 0; i < 4; ++i) {
+        m_label[i] = m_box->addLine(QString::fromLatin1(names[i]), {});
+        // Lines 3 and 4 keep their room while hidden, so the window does not jump when they appear.
+        QSizePolicy policy = m_label[i]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_label[i]->setSizePolicy(policy);
+    }
+    m_label[2]->setWordWrap(true);
+    // The MP3's path is kept out of sight, as the window has always done.
+    m_label4 = m_box->addLine(QStringLiteral("Label4"), QStringLiteral("File Location: "));
+    m_label5 = m_box->addLine(QStringLiteral("Label5"), {});
+    m_label4->hide();
+    m_label5->hide();
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setAccessibleName(QStringLiteral("Conversion progress"));
+    m_progress->setRange(0, 100);
+
+    m_listen =
+        makeButton(QStringLiteral("XpBs2"), QStringLiteral("Listen to file using default player"), this);
+    m_openLocation = makeButton(QStringLiteral("XpBs3"), QStringLiteral("Open file location"), this);
+    m_close = makeButton(QStringLiteral("XpBs1"), QStringLiteral("Close"), this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_listen);
+    buttons->addWidget(m_openLocation);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+    layout->addWidget(m_box);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+
+    connect(m_listen, &QPushButton::clicked, this, [this] {
+        if (m_desktop && m_paths)
+            m_desktop->openFile(m_paths->LastMp3Path);
+    });
+    connect(m_openLocation, &QPushButton::clicked, this, [this] {
+        if (m_desktop && m_paths)
+            m_desktop->openFolder(m_paths->LastMp3Dir);
+    });
+    connect(m_close, &QPushButton::clicked, this, &ButtonClosedDialog::closeWindow);
+    connect(m_status, &ConversionStatus::changed, this, &Form1::refresh);
+    connect(m_status, &ConversionStatus::closeRequested, this, &ButtonClosedDialog::closeWindow);
+    refresh();
+}
+
+void Form1::refresh()
+{
+    for (int i = 0; i < 4; ++i) {
+        const QString text = m_status->lineText(i + 1);
+        m_label[i]->setText(text);
+        m_label[i]->setAccessibleName(text);
+        m_label[i]->setVisible(m_status->isLineVisible(i + 1));
+    }
+    m_label5->setText(m_status->fileLocation());
+    m_label5->setAccessibleName(m_status->fileLocation());
+    m_progress->setValue(m_status->progress());
+    m_listen->setEnabled(m_status->areFileButtonsEnabled());
+    m_openLocation->setEnabled(m_status->areFileButtonsEnabled());
+    if (isVisible()) {
+        // A long error line wraps: grow or shrink around the same centre.
+        const QPoint centre = geometry().center();
+        layout()->activate();
+        const int height = layout()->totalHeightForWidth(width());
+        if (height > 0)
+            resize(width(), height);
+        move(pos() + centre - geometry().center());
+    }
+}

@@ -1,0 +1,51 @@
+#include "windows/statusbox.h"
+
+#include "core/lcddisplay.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor fromBgr(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+StatusBox::StatusBox(const LcdDisplay *lcd1, QWidget *parent)
+    : QWidget(parent), m_panel(new QFrame(this)), m_lines(new QVBoxLayout(m_panel)),
+      m_backlight(lcd1 ? lcd1->BacklightColor() : 0xE2FDFE), m_lit(lcd1 ? lcd1->LitColor() : 0x0F0F0F)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *title = new QLabel(QStringLiteral("Status:"), this);
+    title->setObjectName(QStringLiteral("StatusTitle"));
+    layout->addWidget(title);
+    layout->addWidget(m_panel);
+
+    m_panel->setObjectName(QStringLiteral("StatusPanelBox"));
+    m_panel->setFrameShape(QFrame::Box);
+    m_panel->setAutoFillBackground(true);
+    QPalette pal = m_panel->palette();
+    pal.setColor(QPalette::Window, fromBgr(m_backlight));
+    pal.setColor(QPalette::WindowText, fromBgr(m_lit));
+    m_panel->setPalette(pal);
+    m_lines->setContentsMargins(10, 8, 10, 8);
+    m_lines->setSpacing(4);
+}
+
+QLabel *StatusBox::addLine(const QString &objectName, const QString &text)
+{
+    auto *label = new QLabel(text, m_panel);
+    label->setObjectName(objectName);
+    label->setAccessibleName(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    m_lines->addWidget(label);
+    return label;
+}

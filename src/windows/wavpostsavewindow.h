@@ -1,0 +1,39 @@
+#pragma once
+
+#include "windows/buttonclosedialog.h"
+
+class DesktopServices;
+class LcdDisplay;
+class QPushButton;
+class StatusBox;
+struct TakePaths;
+
+// The window after a save that writes a WAV only: offers to play the file or open its folder.
+// Modeless; the buttons act on the paths as they are when clicked, so a later save can bring
+// the same window forward with present().
+class WavPostSaveWindow : public ButtonClosedDialog
+{
+    Q_OBJECT
+public:
+    // paths and desktop must outlive the window; lcd1 may be null.
+    WavPostSaveWindow(const TakePaths *paths, DesktopServices *desktop, const LcdDisplay *lcd1,
+                      QWidget *parent = nullptr);
+
+    // Shows the window modeless, or brings it forward when it is already open.
+    void present();
+
+    QPushButton *listenButton() const { return m_listen; }
+    QPushButton *openLocationButton() const { return m_openLocation; }
+    QPushButton *closeButton() const { return m_close; }
+    StatusBox *statusBox() const { return m_box; }
+
+    static QString savedText();
+
+private:
+    const TakePaths *m_paths;
+    DesktopServices *m_desktop;
+    StatusBox *m_box;
+    QPushButton *m_listen;
+    QPushButton *m_openLocation;
+    QPushButton *m_close;
+};
