@@ -1,0 +1,169 @@
+// A user's takes on the private sound server: the main window with the real recording device,
+// a tone played into the test sink.
+#include "automation/automation.h"
+#include "core/lcddisplay.h"
+#include "core/mainwindow.h"
+#include "core/recorder.h"
+#include "core/statuspanel.h"
+#include "fakes/fakedesktop.h"
+#include "fakes/fakeusersettings.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/wavanalysis.h"
+#include "meter/meterbar.h"
+#include "options/optionsstore.h"
+#include "platform/clock.h"
+#include "platform/waveaudiodevice.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Plays a long tone into the test sink for as long as it lives.
+class TonePlayer
+{
+public:
+    explicit TonePlayer(const QString &dir)
+    {
+        const QString wav = dir + QStringLiteral("/tone.wav");
+        if (!TestEnv::makeTone(wav, 1000, 60, 0.5))
+            return;
+        m_paplay.start(QStringLiteral("paplay"), {QStringLiteral("--device=vorlin_test_sink"), wav});
+        m_paplay.waitForStarted(5000);
+    }
+    ~TonePlayer()
+    {
+        m_paplay.kill();
+        m_paplay.waitForFinished(5000);
+    }
+    bool isPlaying() const { return m_paplay.state() == QProcess::Running; }
+
+private:
+    QProcess m_paplay;
+};
+
+struct Session
+{
+    Session()
+    {
+        services.device = &device;
+        services.prompts = &prompts;
+        services.desktop = &desktop;
+        services.clock = &clock;
+        services.userSettings = &settings;
+        services.programDir = dir.path();
+        services.startMeter = true;
+        window = std::make_unique<MainWindow>(services);
+        window->load();
+        // WAV output only: the conversion window would wait for a user.
+        window->options()->setOption(QStringLiteral("OptAutoConvertMp3"), 0);
+    }
+    ~Session() { window.reset(); }
+
+    QTemporaryDir dir;
+    WaveAudioDevice device;
+    ScriptedPrompts prompts;
+    FakeDesktop desktop;
+    SystemClock clock;
+    FakeUserSettings settings;
+    MainWindowServices services;
+    std::unique_ptr<MainWindow> window;
+};
+
+void checkTone(const QString &path, double minSeconds, double maxSeconds)
+{
+    WavAnalysis wav;
+    QVERIFY2(wav.load(path), qPrintable(wav.error()));
+    QCOMPARE(wav.sampleRate(), 44100);
+    QCOMPARE(wav.channels(), 2);
+    QVERIFY2(wav.seconds() >= minSeconds && wav.seconds() <= maxSeconds,
+             qPrintable(QStringLiteral("%1 s").arg(wav.seconds())));
+    // Skip the first half second: the source may start a little late.
+    const WavAnalysis::Tone tone = wav.tone(0, 22050, qint64(44100 * (minSeconds - 0.6)));
+    QVERIFY2(qAbs(tone.frequency - 1000.0) < 20.0, qPrintable(QString::number(tone.frequency)));
+    QVERIFY2(tone.peak > 0.3 && tone.peak < 0.7, qPrintable(QString::number(tone.peak)));
+}
+
+} // namespace
+
+class TestRecordingEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recordStopSaveHoldsTheTone();
+    void unattendedRunOfThreeTakes();
+};
+
+void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
+{
+    REQUIRE_SOUND_SERVER();
+    Session s;
+    TonePlayer tone(s.dir.path());
+    QVERIFY(tone.isPlaying());
+    QTest::qWait(500);
+
+    QStringList readouts;
+    LcdDisplay *lcd2 = s.window->statusPanel()->LCD2();
+    QObject::connect(s.window->recorder()->Timer3(), &QTimer::timeout, s.window.get(),
+                     [&] { readouts << lcd2->lineText(2); });
+
+    s.window->button(QStringLiteral("Command2"))->click();
+    QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
+    QTRY_VERIFY_WITH_TIMEOUT(readouts.size() >= 3, 15000);
+    s.window->button(QStringLiteral("Command3"))->click();
+    QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Recording Stopped"));
+
+    // Line 2 of the second display showed the take growing.
+    QVERIFY2(readouts.last().startsWith(QStringLiteral(" Time:00:00:0")), qPrintable(readouts.last()));
+    const double size = readouts.last().section(QStringLiteral("Size:"), 1).toDouble();
+    QVERIFY2(size > 0.0, qPrintable(readouts.join(QLatin1Char('|'))));
+
+    // The meter heard the tone too.
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() > 30, 5000);
+
+    const QString path = s.dir.filePath(QStringLiteral("My take é.wav"));
+    s.prompts.fileNames << path;
+    s.window->button(QStringLiteral("command5"))->click();
+    QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" File Saved"));
+    checkTone(path, 2.0, 6.0);
+}
+
+void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
+{
+    REQUIRE_SOUND_SERVER();
+    Session s;
+    OptionsStore *o = s.window->options();
+    const QString folder = s.dir.filePath(QStringLiteral("autosave"));
+    o->setOption(QStringLiteral("OptAutosaveDir"), folder);
+    o->setOption(QStringLiteral("OptAutosave"), 1);
+    o->setOption(QStringLiteral("OptAutostopBySize"), 1);
+    o->setOption(QStringLiteral("OptAutostopSizeMB"), 1);
+    o->setOption(QStringLiteral("OptUnattendedCount"), 3);
+    o->setOption(QStringLiteral("OptUnattended"), 1);
+    QCOMPARE(o->recordingFormat(), (RecordingFormat{44100, 2, 16}));
+
+    TonePlayer tone(s.dir.path());
+    QVERIFY(tone.isPlaying());
+    QTest::qWait(500);
+    s.window->button(QStringLiteral("Command2"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(o->intOption(QStringLiteral("OptUnattended")) == 0, 90000);
+
+    QCOMPARE(s.window->automation()->autosaveNumber(), 3);
+    QCOMPARE(s.prompts.asked.size(), 1); // the completion question, nothing else
+    for (int k = 1; k <= 3; ++k) {
+        const QString path = folder + QStringLiteral("/autos%1.wav").arg(k);
+        WavAnalysis wav;
+        QVERIFY2(wav.load(path), qPrintable(path));
+        const qint64 bytes = wav.frames() * 4;
+        // Autostop checks once a second: just over 1 MB, by at most about a second of audio.
+        QVERIFY2(bytes >= 1000000 && bytes <= 1000000 + 2 * 176400, qPrintable(QString::number(bytes)));
+        checkTone(path, 5.6, 7.7);
+    }
+}
+
+QTEST_MAIN(TestRecordingEndToEnd)
+#include "tst_recordingendtoend.moc"
