@@ -10,6 +10,7 @@
 #include "meter/levelmeter.h"
 #include "meter/meterbar.h"
 #include "options/optionsstore.h"
+#include "options/timedrecording.h"
 #include "platform/desktopservices.h"
 #include "platform/mcichannel.h"
 #include "platform/prompts.h"
@@ -95,6 +96,12 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_recorder->Timer2()->start();
     m_recorder->Timer5()->start();
     m_automation->Timer4()->start();
+    // The timed-recording clock ticks from the window's creation to exit, shown or not.
+    TimedRecording *timed = m_options->timedRecording();
+    timed->setClock(m_services.clock);
+    connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecord);
+    connect(timed, &TimedRecording::dostopRequested, m_recorder, &Recorder::dostop);
+    timed->startClock();
     m_meter->attachBars(m_bar0, m_bar1,
                         [this] { return m_options->intOption(QStringLiteral("OptShowMeterPercent")) == 1; });
 }
@@ -419,6 +426,7 @@ void MainWindow::shutdown(bool askQuestions)
     writeSettingsFiles();
     m_shutdownSteps << QStringLiteral("settings files written");
 
+    m_options->timedRecording()->stopClock();
     m_encoder->Timer7()->stop();
     m_meter->Timer6()->stop();
     m_recorder->Timer5()->stop();

@@ -441,16 +441,13 @@ struct OptionsStore::Private {
         changed(Id::AutosaveDrive);
     }
 
-    void composeTimes(bool start, bool stop)
+    // Both times from the four time fields as they stand now.
+    void composeTimes()
     {
-        if (start) {
-            timed->setStartHour(timeText[0]);
-            timed->setStartMinute(timeText[1]);
-        }
-        if (stop) {
-            timed->setStopHour(timeText[2]);
-            timed->setStopMinute(timeText[3]);
-        }
+        timed->setStartHour(timeText[0]);
+        timed->setStartMinute(timeText[1]);
+        timed->setStopHour(timeText[2]);
+        timed->setStopMinute(timeText[3]);
     }
 
     void setTick(Id id, int value)
@@ -484,7 +481,7 @@ struct OptionsStore::Private {
         case Id::TimedRecord:
             timed->setEnabled(value == 1);
             if (value == 1) {
-                composeTimes(true, true);
+                composeTimes();
                 writeLine(4, 2, QStringLiteral(" Timed Record: Enabled"));
             } else {
                 writeLine(4, 2, QStringLiteral(" Timed Record: Disabled"));
@@ -1067,7 +1064,7 @@ void OptionsStore::refreshPanel()
 {
     // Timed recording ticked before its stored times were in place composes them now.
     if (d->timedRecord == 1)
-        d->composeTimes(true, true);
+        d->composeTimes();
     // 12.
     const QString elapsed = d->elapsed ? d->elapsed() : QString();
     const QString size = d->size ? d->size() : QString();

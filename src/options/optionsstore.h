@@ -30,6 +30,7 @@ class TimedRecording;
 // selection, which runs its effect again as a pick in the list does.
 //
 // The store emits optionChanged(name) after the effect of every write that changed something.
+// Ticking "OptUnattended" asks its two questions through Prompts; without Prompts they count as No.
 class OptionsStore : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,85 @@
+#include "options/colorschemes.h"
+
+#include "core/statuspanel.h"
+#include "meter/meterbar.h"
+
+namespace {
+
+constexpr quint32 rgb(quint32 r, quint32 g, quint32 b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+constexpr ColorSchemes::Scheme Schemes[] = {
+    // Classic
+    {rgb(0xFE, 0xFD, 0xE2), rgb(0xC0, 0xC0, 0xC0), rgb(0x0F, 0x0F, 0x0F), rgb(0xFE, 0xFD, 0xE2), rgb(0, 0, 0),
+     4},
+    // Tech
+    {rgb(0x0F, 0x0F, 0x0F), rgb(0x4F, 0x4F, 0x4F), rgb(0x00, 0xFF, 0x00), rgb(0x0F, 0x0F, 0x0F),
+     rgb(0xFF, 0xFF, 0xFF), 3},
+    // Fire
+    {rgb(0x0F, 0x0F, 0x0F), rgb(0x2F, 0x2F, 0x2F), rgb(0xFF, 0x80, 0x00), rgb(0x0F, 0x0F, 0x0F),
+     rgb(0xFF, 0xFF, 0xFF), 1},
+    // Aqua
+    {rgb(0x0F, 0x0F, 0x0F), rgb(0x40, 0x00, 0x80), rgb(0xFF, 0xFF, 0xFF), rgb(0x0F, 0x0F, 0x0F),
+     rgb(0xFF, 0xFF, 0xFF), 0},
+};
+
+constexpr int FillCodes[] = {3, 1, 5, 2, 7, 6, 4};
+
+} // namespace
+
+QStringList ColorSchemes::schemeNames()
+{
+    return {QStringLiteral("Classic"), QStringLiteral("Tech"), QStringLiteral("Fire"), QStringLiteral("Aqua"),
+            QStringLiteral("Custom")};
+}
+
+std::optional<ColorSchemes::Scheme> ColorSchemes::scheme(int index)
+{
+    if (index < 0 || index >= int(std::size(Schemes)))
+        return std::nullopt;
+    return Schemes[index];
+}
+
+QStringList ColorSchemes::meterColorNames()
+{
+    return {QStringLiteral("Blue"),  QStringLiteral("Red"),   QStringLiteral("Yellow"),
+            QStringLiteral("Green"), QStringLiteral("White"), QStringLiteral("Purple"),
+            QStringLiteral("Cyan")};
+}
+
+int ColorSchemes::meterFillCode(int index)
+{
+    if (index < 0 || index >= int(std::size(FillCodes)))
+        return 0;
+    return FillCodes[index];
+}
+
+void ColorSchemes::applyPanelColors(const Scheme &s, StatusPanel *panel, MeterBar *bar0, MeterBar *bar1)
+{
+    if (panel) {
+        panel->setAllBacklightColor(s.backlight);
+        panel->setAllUnlitColor(s.unlit);
+        panel->setAllLitColor(s.lit);
+    }
+    if (bar1)
+        bar1->setBarBackColor(s.barBack);
+    if (bar0)
+        bar0->setBarBackColor(s.barBack);
+    if (bar0)
+        bar0->setBarForeColor(s.barFore);
+    if (bar1)
+        bar1->setBarForeColor(s.barFore);
+}
+
+void ColorSchemes::applyMeterColor(int index, MeterBar *bar0, MeterBar *bar1)
+{
+    const int code = meterFillCode(index);
+    if (code == 0)
+        return;
+    if (bar1)
+        bar1->setBarFillColor(code);
+    if (bar0)
+        bar0->setBarFillColor(code);
+}

@@ -1,0 +1,118 @@
+#include "options/timedrecording.h"
+
+#include "platform/clock.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimer>
+
+TimedRecording::TimedRecording(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(ClockIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &TimedRecording::tick);
+    reset();
+}
+
+void TimedRecording::setClock(Clock *clock)
+{
+    m_clock = clock;
+}
+
+void TimedRecording::reset()
+{
+    m_started = false;
+    m_startHour.clear();
+    m_startMinute.clear();
+    m_stopHour.clear();
+    m_stopMinute.clear();
+    m_text1 = QStringLiteral("00:00:00");
+}
+
+void TimedRecording::setStartHour(const QString &fieldText)
+{
+    m_startHour = zeroPrefixed(fieldText);
+}
+
+void TimedRecording::setStartMinute(const QString &fieldText)
+{
+    m_startMinute = zeroPrefixed(fieldText);
+}
+
+void TimedRecording::setStopHour(const QString &fieldText)
+{
+    m_stopHour = zeroPrefixed(fieldText);
+}
+
+void TimedRecording::setStopMinute(const QString &fieldText)
+{
+    m_stopMinute = zeroPrefixed(fieldText);
+}
+
+QString TimedRecording::TimedStartTime() const
+{
+    if (m_startHour.isEmpty() && m_startMinute.isEmpty())
+        return {};
+    return m_startHour + u':' + m_startMinute;
+}
+
+QString TimedRecording::TimedStopTime() const
+{
+    if (m_stopHour.isEmpty() && m_stopMinute.isEmpty())
+        return {};
+    return m_stopHour + u':' + m_stopMinute;
+}
+
+QString TimedRecording::zeroPrefixed(const QString &text)
+{
+    // Only a one-digit text gets the "0": the fields start as "00", and "000" would make a start
+    // or stop on the hour or at minute 0 impossible.
+    const double value = leadingNumber(text);
+    if (text.size() < 2 && value >= 0 && value < 10)
+        return u'0' + text;
+    return text;
+}
+
+double TimedRecording::leadingNumber(const QString &text)
+{
+    static const QRegularExpression prefix(QStringLiteral("^ *([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+    const QRegularExpressionMatch m = prefix.match(text);
+    if (!m.hasMatch())
+        return 0;
+    return m.captured(1).toDouble();
+}
+
+void TimedRecording::startClock()
+{
+    m_timer->start();
+}
+
+void TimedRecording::stopClock()
+{
+    m_timer->stop();
+}
+
+bool TimedRecording::isClockRunning() const
+{
+    return m_timer->isActive();
+}
+
+void TimedRecording::tick()
+{
+    const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    m_text1 = now.time().toString(QStringLiteral("HH:mm:ss"));
+    emit Text1Changed(m_text1);
+    if (!m_enabled)
+        return;
+    // A minute lasts sixty ticks; TimedStarted makes the start (and the stop) happen once in it.
+    const QString minute = m_text1.left(5);
+    if (minute == TimedStartTime()) {
+        if (!m_started)
+            emit dorecordRequested();
+        m_started = true;
+    }
+    if (minute == TimedStopTime()) {
+        if (m_started)
+            emit dostopRequested();
+        m_started = false;
+    }
+}
