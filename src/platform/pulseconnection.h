@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+
+// One connection to the sound server, run by PulseAudio's threaded main loop. Every call into
+// libpulse and every value shared with its callbacks is used with the loop's lock held (the
+// callbacks themselves run with it held on the loop's thread). Waits are always bounded, so a
+// sound server that hangs never hangs the caller.
+class PulseConnection
+{
+public:
+    struct SourceInfo {
+        QString name;
+        QString description;
+        bool isMonitor = false; // the monitor of a sink: what the computer plays
+    };
+
+    class Locker
+    {
+    public:
+        explicit Locker(PulseConnection *connection) : m_connection(connection) { m_connection->lock(); }
+        ~Locker() { m_connection->unlock(); }
+        Locker(const Locker &) = delete;
+        Locker &operator=(const Locker &) = delete;
+
+    private:
+        PulseConnection *m_connection;
+    };
+
+    static constexpr int ConnectTimeoutMs = 5000;
+
+    // Starts the main loop thread; connecting waits for the first connect().
+    PulseConnection();
+    // Stops the loop; everything made on this connection (streams) must be released before.
+    ~PulseConnection();
+    PulseConnection(const PulseConnection &) = delete;
+    PulseConnection &operator=(const PulseConnection &) = delete;
+
+    void lock();
+    void unlock();
+
+    // (Lock held.) Connects, or reconnects after the server went away, without starting a server of
+    // its own (PULSE_SERVER and the client configuration decide which server). Returns false with
+    // a reason when no server answers within timeoutMs.
+    bool connect(int timeoutMs, QString *error);
+    // (Lock held.) Connected and ready for streams.
+    bool isReady() const;
+    // (Lock held.) The server's last error as text.
+    QString lastErrorText() const;
+    // (Lock held.) The server's last error code (pa_error_code).
+    int lastError() const;
+
+    pa_context *context() const { return m_context; }
+
+    // (Lock held.) Waits until done() holds or timeoutMs passes; returns done(). Callbacks wake
+    // the waiter through wake().
+    bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+    // Wakes a waiter; called from the loop's callbacks.
+    void wake();
+
+    // (Lock held, connected.) The sources of the server, in the server's order.
+    QList<SourceInfo> sources(int timeoutMs, QString *error);
+
+private:
+    void dropContext();
+
+    pa_threaded_mainloop *m_mainloop = nullptr;
+    pa_context *m_context = nullptr;
+};

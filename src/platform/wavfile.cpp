@@ -1,0 +1,184 @@
+#include "platform/wavfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+void putTag(QByteArray &out, const char *tag)
+{
+    out.append(tag, 4);
+}
+
+void put16(QByteArray &out, quint32 value)
+{
+    char bytes[2];
+    qToLittleEndian<quint16>(quint16(value), bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(value, bytes);
+    out.append(bytes, 4);
+}
+
+quint16 get16(const char *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+
+quint32 get32(const char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool WavFile::Format::isValid() const
+{
+    return sampleRate > 0 && sampleRate <= 768000 && channels >= 1 && channels <= 32 &&
+           (bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32);
+}
+
+QByteArray WavFile::header(const Format &format, qint64 dataSize)
+{
+    Q_ASSERT(format.isValid());
+    Q_ASSERT(dataSize >= 0 && dataSize <= MaxDataSize);
+    const quint32 pad = quint32(dataSize & 1);
+    QByteArray out;
+    out.reserve(HeaderSize);
+    putTag(out, "RIFF");
+    put32(out, quint32(36 + dataSize + pad));
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1); // PCM
+    put16(out, quint32(format.channels));
+    put32(out, quint32(format.sampleRate));
+    put32(out, quint32(format.byteRate()));
+    put16(out, quint32(format.blockAlign()));
+    put16(out, quint32(format.bitsPerSample));
+    putTag(out, "data");
+    put32(out, quint32(dataSize));
+    return out;
+}
+
+bool WavFile::write(const QString &path, const Format &format, QIODevice *data, qint64 dataSize,
+                    QString *error)
+{
+    if (!format.isValid())
+        return fail(error, QStringLiteral("the recording format is not valid"));
+    if (dataSize < 0 || dataSize > MaxDataSize)
+        return fail(error, QStringLiteral("the recording is too large for a WAV file"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, file.errorString());
+    auto writeAll = [&file](const char *bytes, qint64 size) { return file.write(bytes, size) == size; };
+
+    const QByteArray head = header(format, dataSize);
+    if (!writeAll(head.constData(), head.size()))
+        return fail(error, file.errorString());
+
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    qint64 left = dataSize;
+    while (left > 0) {
+        const qint64 got = data->read(buffer.data(), qMin<qint64>(left, buffer.size()));
+        if (got <= 0) {
+            file.cancelWriting();
+            return fail(error, QStringLiteral("the recording could not be read back from its temporary "
+                                              "file (%1)")
+                                   .arg(data->errorString()));
+        }
+        if (!writeAll(buffer.constData(), got))
+            return fail(error, file.errorString());
+        left -= got;
+    }
+    if ((dataSize & 1) && !writeAll("\0", 1))
+        return fail(error, file.errorString());
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
+}
+
+bool WavFile::readHeader(QIODevice *device, Info *info, QString *error)
+{
+    *info = Info();
+    const QByteArray riff = device->read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
+        return fail(error, QStringLiteral("not a RIFF/WAVE file"));
+
+    bool haveFormat = false;
+    for (;;) {
+        const QByteArray chunk = device->read(8);
+        if (chunk.size() < 8)
+            return fail(error, haveFormat ? QStringLiteral("the file has no \"data\" chunk")
+                                          : QStringLiteral("the file has no \"fmt \" chunk"));
+        const QByteArray id = chunk.left(4);
+        const qint64 size = get32(chunk.constData() + 4);
+        if (id == "fmt ") {
+            if (size < 16 || size > 4096)
+                return fail(error, QStringLiteral("the \"fmt \" chunk has an impossible size"));
+            const QByteArray fmt = device->read(size + (size & 1));
+            if (fmt.size() < size)
+                return fail(error, QStringLiteral("the \"fmt \" chunk is truncated"));
+            const char *p = fmt.constData();
+            info->formatTag = get16(p);
+            info->format.channels = get16(p + 2);
+            info->format.sampleRate = int(qMin<quint32>(get32(p + 4), 0x7FFFFFFF));
+            info->byteRate = get32(p + 8);
+            info->blockAlign = get16(p + 12);
+            info->format.bitsPerSample = get16(p + 14);
+            if (info->formatTag == 0xFFFE && size >= 40)
+                info->formatTag = get16(p + 24); // the first two bytes of the sub-format GUID
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat)
+                return fail(error, QStringLiteral("the \"data\" chunk comes before the \"fmt \" chunk"));
+            info->dataOffset = device->pos();
+            info->dataSize = size;
+            if (!device->isSequential()) {
+                const qint64 present = device->size() - info->dataOffset;
+                if (present < size) {
+                    info->dataSize = qMax<qint64>(0, present);
+                    info->truncated = true;
+                }
+            }
+            return true;
+        } else {
+            // Skip chunks we do not use (LIST, fact, ...); RIFF pads odd sizes to even.
+            const qint64 skip = size + (size & 1);
+            if (device->isSequential()) {
+                if (device->read(skip).size() < skip)
+                    return fail(error, QStringLiteral("the file ends inside a chunk"));
+            } else if (!device->seek(device->pos() + skip) || device->pos() > device->size()) {
+                return fail(error, QStringLiteral("the file ends inside a chunk"));
+            }
+        }
+    }
+}
+
+bool WavFile::read(const QString &path, Info *info, QByteArray *samples, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, file.errorString());
+    if (!readHeader(&file, info, error))
+        return false;
+    if (samples) {
+        *samples = file.read(info->dataSize);
+        if (samples->size() != info->dataSize)
+            return fail(error, QStringLiteral("the samples could not be read"));
+    }
+    return true;
+}
