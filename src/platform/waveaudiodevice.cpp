@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
@@ -190,6 +191,16 @@ int WaveAudioDevice::setFormat(const MciCommand &command)
     return Mci::Ok;
 }
 
+// Takes can run for hours: they are spooled to the user's cache folder on disk, not to /tmp, which
+// is a memory file system on many systems.
+QString WaveAudioDevice::spoolDirectory()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        dir = QDir::tempPath();
+    return dir;
+}
+
 int WaveAudioDevice::record()
 {
     PulseConnection::Locker lock(m_pulse.get());
@@ -202,11 +213,10 @@ int WaveAudioDevice::record()
         return fail(Mci::NoSoundServer, error);
 
     if (!m_spool) {
-        auto spool =
-            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vorlin-take-XXXXXX.pcm"));
+        const QString spoolDir = spoolDirectory();
+        auto spool = std::make_unique<QTemporaryFile>(spoolDir + QStringLiteral("/vorlin-take-XXXXXX.pcm"));
         if (!spool->open())
-            return fail(Mci::TakeStorageFailed,
-                        QStringLiteral("%1: %2").arg(QDir::tempPath(), spool->errorString()));
+            return fail(Mci::TakeStorageFailed, QStringLiteral("%1: %2").arg(spoolDir, spool->errorString()));
         auto out = std::make_unique<QFile>(spool->fileName());
         if (!out->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return fail(Mci::TakeStorageFailed,

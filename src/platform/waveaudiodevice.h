@@ -62,6 +62,8 @@ public:
     int captureEndResult() const;
     bool isRecording() const;
     bool isPlaying() const;
+    // Where captures are spooled while recording: the user's cache folder (on disk, not in RAM).
+    static QString spoolDirectory();
 
 signals:
     // The capture ended without "stop": the source or the server went away, or the take could not

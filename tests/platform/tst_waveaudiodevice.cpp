@@ -242,6 +242,7 @@ void TestWaveAudioDevice::initTestCase()
     // The takes' spool files go to a folder of this test, so that it can see them go.
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
     qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path(QStringLiteral("cache"))));
     m_tone1k = path(QStringLiteral("tone1k.wav"));
     m_tone997 = path(QStringLiteral("tone997.wav"));
     QVERIFY(TestEnv::makeTone(m_tone1k, 1000, 40, 0.5, 44100, 2));
@@ -847,7 +848,8 @@ void TestWaveAudioDevice::destroyedWhileBusy()
         device.reset();
     }
     // Nothing left behind: the spool is gone and a new device works.
-    QCOMPARE(QDir::temp().entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(WaveAudioDevice::spoolDirectory()).entryList(QDir::Files), QStringList());
+    QVERIFY(WaveAudioDevice::spoolDirectory().startsWith(path(QStringLiteral("cache"))));
     WaveAudioDevice again;
     QVERIFY(again.chooseSource(m_monitor));
     SEND_OK(again, QStringLiteral("open new type waveaudio alias capture"));
