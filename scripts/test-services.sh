@@ -12,7 +12,7 @@ set -euo pipefail
 
 start_services() {
     local dir=$1
-    mkdir -p "$dir/runtime" "$dir/home" "$dir/data" "$dir/config"
+    mkdir -p "$dir/runtime" "$dir/home" "$dir/data" "$dir/config" "$dir/cache"
     chmod 700 "$dir/runtime"
 
     # Xvfb on the first free display from :90 on; -displayfd tells which one it took.
@@ -53,6 +53,7 @@ export VORLIN_TEST_DISPLAY=$display
 export VORLIN_TEST_PULSE_SERVER=$server
 export XDG_DATA_HOME=$dir/data
 export XDG_CONFIG_HOME=$dir/config
+export XDG_CACHE_HOME=$dir/cache
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ENV
