@@ -46,6 +46,16 @@ PA
     PULSE_SERVER=$server pactl info >/dev/null 2>&1 ||
         { echo "test-services: PulseAudio did not start" >&2; cat "$dir/pulse.log" >&2 || true; return 1; }
 
+    # A null sink with nobody listening renders ahead of the clock in large steps, and its first
+    # stream after the start shifts its timing by about a second: a recording started then comes up
+    # short of the wall time. A quiet listener and half a second of silence played once make it
+    # run in real time, as a sound card does.
+    PULSE_SERVER=$server pacat -r --raw --latency-msec=20 -d vorlin_test_source >/dev/null 2>&1 &
+    echo $! >"$dir/listener.pid"
+    head -c 44100 /dev/zero |
+        PULSE_SERVER=$server pacat -p --raw --rate=44100 --channels=1 --format=s16le -d vorlin_test_sink \
+            >/dev/null 2>&1 || true
+
     cat >"$dir/env" <<ENV
 export DISPLAY=$display
 export PULSE_SERVER=$server
@@ -61,7 +71,7 @@ ENV
 
 stop_services() {
     local dir=$1 f pid
-    for f in pulse xvfb; do
+    for f in listener pulse xvfb; do
         if [ -f "$dir/$f.pid" ]; then
             pid=$(cat "$dir/$f.pid")
             kill "$pid" 2>/dev/null || true

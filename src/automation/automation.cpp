@@ -2,6 +2,7 @@
 
 #include "convert/encoderrunner.h"
 #include "core/lcddisplay.h"
+#include "core/namedtimer.h"
 #include "core/recorder.h"
 #include "core/recorderhost.h"
 #include "core/statuspanel.h"
@@ -20,21 +21,11 @@ Automation::Automation(Recorder *recorder, OptionsStore *options, Prompts *promp
     : QObject(parent), m_recorder(recorder), m_options(options), m_prompts(prompts), m_desktop(desktop),
       m_host(host)
 {
-    m_timer4 = makeTimer("Timer4", 1000, false, &Automation::Timer4Tick);
-    m_timer101 = makeTimer("Timer101", 250, true, &Automation::Timer101Tick);
-    m_timer500 = makeTimer("Timer500", 250, true, &Automation::Timer500Tick);
-    m_timer900 = makeTimer("Timer900", 260, true, &Automation::Timer900Tick);
+    m_timer4 = makeNamedTimer(this, "Timer4", 1000, false, &Automation::Timer4Tick);
+    m_timer101 = makeNamedTimer(this, "Timer101", 250, true, &Automation::Timer101Tick);
+    m_timer500 = makeNamedTimer(this, "Timer500", 250, true, &Automation::Timer500Tick);
+    m_timer900 = makeNamedTimer(this, "Timer900", 260, true, &Automation::Timer900Tick);
     recorder->setAutomation(this);
-}
-
-QTimer *Automation::makeTimer(const char *name, int interval, bool singleShot, void (Automation::*slot)())
-{
-    auto *timer = new QTimer(this);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(interval);
-    timer->setSingleShot(singleShot);
-    connect(timer, &QTimer::timeout, this, slot);
-    return timer;
 }
 
 void Automation::configure(int line, int rate)

@@ -47,7 +47,6 @@ public slots:
     void Timer900Tick();
 
 private:
-    QTimer *makeTimer(const char *name, int interval, bool singleShot, void (Automation::*slot)());
     void statusLine(int line, const QString &text, int rate = 100);
     void configure(int line, int rate = 100);
     bool saveIntoAutosaveFolder(const QString &path);

@@ -3,6 +3,7 @@
 #include "automation/automation.h"
 #include "convert/encoderrunner.h"
 #include "core/lcddisplay.h"
+#include "core/namedtimer.h"
 #include "core/recorderhost.h"
 #include "core/statuspanel.h"
 #include "core/textnumber.h"
@@ -25,26 +26,16 @@ Recorder::Recorder(MciChannel *mci, StatusPanel *panel, OptionsStore *options, P
     : QObject(parent), m_mci(mci), m_panel(panel), m_options(options), m_prompts(prompts), m_clock(clock),
       m_host(host)
 {
-    m_timer2 = makeTimer("Timer2", 19, false, &Recorder::Timer2Tick);
-    m_timer3 = makeTimer("Timer3", 1000, false, &Recorder::Timer3Tick);
-    m_timer5 = makeTimer("Timer5", 2000, true, &Recorder::Timer5Tick);
-    m_timer200 = makeTimer("Timer200", 100, true, &Recorder::Timer200Tick);
-    m_timer300 = makeTimer("Timer300", 110, true, &Recorder::Timer300Tick);
-    m_timer400 = makeTimer("Timer400", 115, true, &Recorder::Timer400Tick);
-    m_timer700 = makeTimer("Timer700", 125, true, &Recorder::Timer700Tick);
+    m_timer2 = makeNamedTimer(this, "Timer2", 19, false, &Recorder::Timer2Tick);
+    m_timer3 = makeNamedTimer(this, "Timer3", 1000, false, &Recorder::Timer3Tick);
+    m_timer5 = makeNamedTimer(this, "Timer5", 2000, true, &Recorder::Timer5Tick);
+    m_timer200 = makeNamedTimer(this, "Timer200", 100, true, &Recorder::Timer200Tick);
+    m_timer300 = makeNamedTimer(this, "Timer300", 110, true, &Recorder::Timer300Tick);
+    m_timer400 = makeNamedTimer(this, "Timer400", 115, true, &Recorder::Timer400Tick);
+    m_timer700 = makeNamedTimer(this, "Timer700", 125, true, &Recorder::Timer700Tick);
 }
 
 Recorder::~Recorder() = default;
-
-QTimer *Recorder::makeTimer(const char *name, int interval, bool singleShot, void (Recorder::*slot)())
-{
-    auto *timer = new QTimer(this);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(interval);
-    timer->setSingleShot(singleShot);
-    connect(timer, &QTimer::timeout, this, slot);
-    return timer;
-}
 
 void Recorder::setAutomation(Automation *automation)
 {

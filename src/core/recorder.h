@@ -94,7 +94,6 @@ public slots:
 private:
     void statusLine(int line, const QString &text, int rate = 100);
     QString formatLine() const;
-    QTimer *makeTimer(const char *name, int interval, bool singleShot, void (Recorder::*slot)());
 
     MciChannel *m_mci;
     StatusPanel *m_panel;

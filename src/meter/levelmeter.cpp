@@ -2,6 +2,7 @@
 
 #include "meter/meterbar.h"
 #include "platform/prompts.h"
+#include "platform/pulseconnection.h"
 
 #include <QMutexLocker>
 #include <QTimer>
@@ -164,14 +165,7 @@ bool LevelMeter::connectStream()
 
 void LevelMeter::dropStream()
 {
-    if (!m_stream)
-        return;
-    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
-    m_stream = nullptr;
+    releaseStream(m_stream);
 }
 
 void LevelMeter::readAvailable()

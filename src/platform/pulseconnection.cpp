@@ -5,6 +5,7 @@
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/proplist.h>
+#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
@@ -189,4 +190,28 @@ QList<PulseConnection::SourceInfo> PulseConnection::sources(int timeoutMs, QStri
         return {};
     }
     return listing.sources;
+}
+
+pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec)
+{
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_proplist *props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "production");
+    pa_stream *stream = pa_stream_new_with_proplist(context, name, &spec, &map, props);
+    pa_proplist_free(props);
+    return stream;
+}
+
+void releaseStream(pa_stream *&stream)
+{
+    if (!stream)
+        return;
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
 }

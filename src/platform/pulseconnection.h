@@ -7,6 +7,8 @@
 
 struct pa_threaded_mainloop;
 struct pa_context;
+struct pa_stream;
+struct pa_sample_spec;
 
 // One connection to the sound server, run by PulseAudio's threaded main loop. Every call into
 // libpulse and every value shared with its callbacks is used with the loop's lock held (the
@@ -73,3 +75,9 @@ private:
     pa_threaded_mainloop *m_mainloop = nullptr;
     pa_context *m_context = nullptr;
 };
+
+// (Lock held.) A new stream of Vorlin's own audio (media role "production") with the default
+// channel map for spec; null when the server refuses it (lastErrorText() says why).
+pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec);
+// (Lock held.) Detaches the stream's callbacks, disconnects it and drops it; stream becomes null.
+void releaseStream(pa_stream *&stream);

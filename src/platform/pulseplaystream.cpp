@@ -34,12 +34,7 @@ int PulsePlayStream::start(const QString &path, qint64 from, qint64 to, const Wa
     spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
     spec.rate = uint32_t(format.sampleRate);
     spec.channels = uint8_t(format.channels);
-    pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    pa_proplist *props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "production");
-    m_stream = pa_stream_new_with_proplist(m_connection->context(), "Playback", &spec, &map, props);
-    pa_proplist_free(props);
+    m_stream = newProductionStream(m_connection->context(), "Playback", spec);
     if (!m_stream) {
         *error = m_connection->lastErrorText();
         return Mci::DeviceFailure;
@@ -150,13 +145,6 @@ void PulsePlayStream::release()
         pa_operation_unref(m_drain);
         m_drain = nullptr;
     }
-    if (m_stream) {
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-            pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-    }
+    releaseStream(m_stream);
     m_file.close();
 }

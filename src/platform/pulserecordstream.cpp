@@ -55,13 +55,7 @@ int PulseRecordStream::start(const QString &source, const WavFile::Format &forma
                      .arg(format.channels);
         return Mci::BadParameter;
     }
-    pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-
-    pa_proplist *props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "production");
-    m_stream = pa_stream_new_with_proplist(m_connection->context(), "Recording", &spec, &map, props);
-    pa_proplist_free(props);
+    m_stream = newProductionStream(m_connection->context(), "Recording", spec);
     if (!m_stream) {
         *error = m_connection->lastErrorText();
         return Mci::DeviceFailure;
@@ -268,12 +262,5 @@ void PulseRecordStream::endCapture(int result, const QString &reason)
 
 void PulseRecordStream::release()
 {
-    if (!m_stream)
-        return;
-    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
-    m_stream = nullptr;
+    releaseStream(m_stream);
 }

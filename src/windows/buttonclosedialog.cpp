@@ -1,8 +1,26 @@
 #include "windows/buttonclosedialog.h"
 
+#include "platform/desktopservices.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *makeButton(const char *objectName, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
 
 ButtonClosedDialog::ButtonClosedDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -43,4 +61,42 @@ void ButtonClosedDialog::closeEvent(QCloseEvent *event)
         event->ignore();
     else
         event->accept();
+}
+
+ButtonClosedDialog::FileButtons ButtonClosedDialog::layOutWithFileButtons(const QList<QWidget *> &body,
+                                                                          const char *const (&names)[3],
+                                                                          DesktopServices *desktop,
+                                                                          std::function<QString()> file,
+                                                                          std::function<QString()> folder)
+{
+    FileButtons b{makeButton(names[0], QStringLiteral("Listen to file using default player"), this),
+                  makeButton(names[1], QStringLiteral("Open file location"), this),
+                  makeButton(names[2], QStringLiteral("Close"), this)};
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(b.listen);
+    buttons->addWidget(b.openLocation);
+    buttons->addStretch(1);
+    buttons->addWidget(b.close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+    for (QWidget *widget : body)
+        layout->addWidget(widget);
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+
+    connect(b.listen, &QPushButton::clicked, this, [desktop, file = std::move(file)] {
+        const QString path = file();
+        if (desktop && !path.isEmpty())
+            desktop->openFile(path);
+    });
+    connect(b.openLocation, &QPushButton::clicked, this, [desktop, folder = std::move(folder)] {
+        const QString path = folder();
+        if (desktop && !path.isEmpty())
+            desktop->openFolder(path);
+    });
+    connect(b.close, &QPushButton::clicked, this, &ButtonClosedDialog::closeWindow);
+    return b;
 }

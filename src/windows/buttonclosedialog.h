@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class DesktopServices;
+class QPushButton;
 
 // A frameless window centred on the screen that the user closes only through its own button:
 // Escape and the window manager's close are ignored. Code may still close it (closeWindow(),
@@ -18,6 +24,19 @@ public:
     void reject() override;
 
 protected:
+    struct FileButtons {
+        QPushButton *listen;
+        QPushButton *openLocation;
+        QPushButton *close;
+    };
+    // Lays the window out: the widgets of body one below the other, then the row "Listen to file
+    // using default player", "Open file location" ... "Close" (object names in that order). The
+    // first two give the file and the folder that file() and folder() name at the click to the
+    // desktop; Close closes the window.
+    FileButtons layOutWithFileButtons(const QList<QWidget *> &body, const char *const (&names)[3],
+                                      DesktopServices *desktop, std::function<QString()> file,
+                                      std::function<QString()> folder);
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 };

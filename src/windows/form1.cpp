@@ -5,24 +5,10 @@
 #include "platform/desktopservices.h"
 #include "windows/statusbox.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *makeButton(const QString &objectName, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 Form1::Form1(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
              const LcdDisplay *lcd1, QWidget *parent)
@@ -52,34 +38,13 @@ Form1::Form1(ConversionStatus *status, const TakePaths *paths, DesktopServices *
     m_progress->setAccessibleName(QStringLiteral("Conversion progress"));
     m_progress->setRange(0, 100);
 
-    m_listen =
-        makeButton(QStringLiteral("XpBs2"), QStringLiteral("Listen to file using default player"), this);
-    m_openLocation = makeButton(QStringLiteral("XpBs3"), QStringLiteral("Open file location"), this);
-    m_close = makeButton(QStringLiteral("XpBs1"), QStringLiteral("Close"), this);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_listen);
-    buttons->addWidget(m_openLocation);
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(10);
-    layout->addWidget(m_box);
-    layout->addWidget(m_progress);
-    layout->addLayout(buttons);
-    setMinimumWidth(460);
-
-    connect(m_listen, &QPushButton::clicked, this, [this] {
-        if (m_desktop && m_paths)
-            m_desktop->openFile(m_paths->LastMp3Path);
-    });
-    connect(m_openLocation, &QPushButton::clicked, this, [this] {
-        if (m_desktop && m_paths)
-            m_desktop->openFolder(m_paths->LastMp3Dir);
-    });
-    connect(m_close, &QPushButton::clicked, this, &ButtonClosedDialog::closeWindow);
+    const FileButtons buttons = layOutWithFileButtons(
+        {m_box, m_progress}, {"XpBs2", "XpBs3", "XpBs1"}, m_desktop,
+        [this] { return m_paths ? m_paths->LastMp3Path : QString(); },
+        [this] { return m_paths ? m_paths->LastMp3Dir : QString(); });
+    m_listen = buttons.listen;
+    m_openLocation = buttons.openLocation;
+    m_close = buttons.close;
     connect(m_status, &ConversionStatus::changed, this, &Form1::refresh);
     connect(m_status, &ConversionStatus::closeRequested, this, &ButtonClosedDialog::closeWindow);
     refresh();

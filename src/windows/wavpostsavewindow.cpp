@@ -4,22 +4,7 @@
 #include "platform/desktopservices.h"
 #include "windows/statusbox.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-
-QPushButton *makeButton(const QString &objectName, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 WavPostSaveWindow::WavPostSaveWindow(const TakePaths *paths, DesktopServices *desktop, const LcdDisplay *lcd1,
                                      QWidget *parent)
@@ -29,34 +14,13 @@ WavPostSaveWindow::WavPostSaveWindow(const TakePaths *paths, DesktopServices *de
     setModal(false);
     m_box->addLine(QStringLiteral("StatusLine"), savedText());
 
-    m_listen = makeButton(QStringLiteral("ListenButton"),
-                          QStringLiteral("Listen to file using default player"), this);
-    m_openLocation =
-        makeButton(QStringLiteral("OpenLocationButton"), QStringLiteral("Open file location"), this);
-    m_close = makeButton(QStringLiteral("CloseButton"), QStringLiteral("Close"), this);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_listen);
-    buttons->addWidget(m_openLocation);
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(10);
-    layout->addWidget(m_box);
-    layout->addLayout(buttons);
-    setMinimumWidth(460);
-
-    connect(m_listen, &QPushButton::clicked, this, [this] {
-        if (m_desktop && m_paths)
-            m_desktop->openFile(m_paths->LastSavedPath);
-    });
-    connect(m_openLocation, &QPushButton::clicked, this, [this] {
-        if (m_desktop && m_paths)
-            m_desktop->openFolder(m_paths->LastSavedDir);
-    });
-    connect(m_close, &QPushButton::clicked, this, &ButtonClosedDialog::closeWindow);
+    const FileButtons buttons = layOutWithFileButtons(
+        {m_box}, {"ListenButton", "OpenLocationButton", "CloseButton"}, m_desktop,
+        [this] { return m_paths ? m_paths->LastSavedPath : QString(); },
+        [this] { return m_paths ? m_paths->LastSavedDir : QString(); });
+    m_listen = buttons.listen;
+    m_openLocation = buttons.openLocation;
+    m_close = buttons.close;
 }
 
 void WavPostSaveWindow::present()
