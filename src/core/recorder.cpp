@@ -33,9 +33,15 @@ Recorder::Recorder(MciChannel *mci, StatusPanel *panel, OptionsStore *options, P
     m_timer300 = makeNamedTimer(this, "Timer300", 110, true, &Recorder::Timer300Tick);
     m_timer400 = makeNamedTimer(this, "Timer400", 115, true, &Recorder::Timer400Tick);
     m_timer700 = makeNamedTimer(this, "Timer700", 125, true, &Recorder::Timer700Tick);
+    m_mci->setCaptureEndedHandler([this](int result) {
+        QMetaObject::invokeMethod(this, [this, result] { captureEnded(result); }, Qt::QueuedConnection);
+    });
 }
 
-Recorder::~Recorder() = default;
+Recorder::~Recorder()
+{
+    m_mci->setCaptureEndedHandler({});
+}
 
 void Recorder::setAutomation(Automation *automation)
 {
@@ -170,6 +176,20 @@ void Recorder::dostop()
     m_timer3->stop();
 
     send(QStringLiteral("stop capture"));
+}
+
+void Recorder::captureEnded(int result)
+{
+    // Only a take being recorded can end by itself; a notice that arrives after Stop changes nothing.
+    if (m_mode != QLatin1String("recording") || !m_timer3->isActive())
+        return;
+    const QString reason = deviceErrorText(result);
+    // Stop as the Stop button does, so the take is kept (and autosaved when that is on) and the panel
+    // no longer says " Now Recording"; then say what happened.
+    if (m_automation)
+        m_automation->setTakeNumber(1);
+    dostop();
+    m_prompts->message(QStringLiteral("The recording stopped by itself.\n\n") + reason, Prompts::Icon::Warning);
 }
 
 void Recorder::doplayback()

@@ -32,6 +32,9 @@ public:
     // The operations of the main window.
     void dorecord();
     void dostop();
+    // The device's capture ended by itself (the source or the sound server went away): stops the
+    // take as the Stop button does, keeping it, and tells the user why.
+    void captureEnded(int result);
     void doplayback();
     void dosave();
     void doreset();

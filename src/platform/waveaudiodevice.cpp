@@ -290,7 +290,14 @@ void WaveAudioDevice::handleCaptureEnded()
     if (m_endUnsignalled) {
         m_endUnsignalled = false;
         emit captureEnded(m_endResult);
+        if (m_captureEndedHandler)
+            m_captureEndedHandler(m_endResult);
     }
+}
+
+void WaveAudioDevice::setCaptureEndedHandler(std::function<void(int result)> handler)
+{
+    m_captureEndedHandler = std::move(handler);
 }
 
 void WaveAudioDevice::handlePlaybackFinished()

@@ -46,6 +46,7 @@ public:
     // The text of a result code; for the code of the last failure it also tells what went wrong
     // (the server's reason, the system's reason a file could not be written, ...).
     QString errorText(int code) const override;
+    void setCaptureEndedHandler(std::function<void(int result)> handler) override;
 
     // The sound server's recording sources (empty when no server answers).
     QList<SourceInfo> listSources();
@@ -107,6 +108,7 @@ private:
     QString m_source;
 
     std::atomic<qint64> m_takeBytes{0};
+    std::function<void(int)> m_captureEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take
 
     int m_endResult = Mci::Ok;

@@ -25,6 +25,7 @@ private slots:
     void overwriteQuestionAndNo();
     void failedSaveKeepsTheTake();
     void failedRecordSaysSo();
+    void captureEndingByItselfStopsAndSays();
     void mp3NameCutsTheFileNameOnly_data();
     void mp3NameCutsTheFileNameOnly();
     void mp3SaveStartsEncoderAndConversionWindow();
@@ -49,6 +50,10 @@ void TestRecorder::settledStatusLines_data()
     QTest::newRow("save") << "save" << " File Saved" << "";
     QTest::newRow("reset") << "reset" << " Recorder Reset" << " Ready to record";
     QTest::newRow("stop with nothing recorded") << "stopEmpty" << " Recording Stopped" << " Save / Play / Reset?";
+    QTest::newRow("capture ended by itself, autosave off") << "captureEnded" << " Recording Stopped"
+                                                           << " Save / Play / Reset?";
+    QTest::newRow("capture ended by itself, autosave on") << "captureEndedAutosave" << " File Was Autosaved"
+                                                          << " Ready To Record";
 }
 
 void TestRecorder::settledStatusLines()
@@ -107,6 +112,16 @@ void TestRecorder::settledStatusLines()
     } else if (operation == QLatin1String("reset")) {
         r.dorecord();
         r.doreset();
+    } else if (operation.startsWith(QLatin1String("captureEnded"))) {
+        if (operation.endsWith(QLatin1String("Autosave"))) {
+            rig.set("OptAutosave", 1);
+            rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("auto")));
+        }
+        r.dorecord();
+        rig.settle();
+        rig.mci.captureEnded(263);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.prompts.asked.size(), 1);
     }
     rig.settle();
 
@@ -325,6 +340,33 @@ void TestRecorder::failedRecordSaysSo()
     QVERIFY(!rig.automation->Timer4()->isActive());
     QCOMPARE(rig.prompts.asked.size(), 1);
     QVERIFY(rig.prompts.asked.first().text.contains(QStringLiteral("fake device error 5")));
+}
+
+void TestRecorder::captureEndingByItselfStopsAndSays()
+{
+    RecorderRig rig;
+    rig.recorder->openDevice();
+    rig.recorder->dorecord();
+    rig.settle();
+    rig.mci.clear();
+    QVERIFY(rig.mci.captureEnded);
+    rig.mci.captureEnded(263);
+    // The notice comes from the device's thread of events: the recorder answers it from its own loop.
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QCoreApplication::processEvents();
+
+    // Stopped as by the Stop button, the take still held (no reset of the device).
+    QCOMPARE(rig.mci.withoutPoll(), QStringList{QStringLiteral("stop capture")});
+    QVERIFY(!rig.recorder->Timer3()->isActive());
+    QVERIFY(!rig.automation->Timer4()->isActive());
+    QCOMPARE(rig.prompts.asked.size(), 1);
+    QVERIFY(rig.prompts.asked.first().text.contains(QStringLiteral("fake device error 263")));
+
+    // A notice after the take was stopped changes nothing.
+    rig.mci.captureEnded(263);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.prompts.asked.size(), 1);
+    QCOMPARE(rig.mci.withoutPoll(), QStringList{QStringLiteral("stop capture")});
 }
 
 void TestRecorder::mp3NameCutsTheFileNameOnly_data()

@@ -11,6 +11,10 @@ class FakeMci : public MciChannel
 public:
     int sendCommand(const QString &command, QString *answer = nullptr) override;
     QString errorText(int code) const override;
+    void setCaptureEndedHandler(std::function<void(int result)> handler) override { captureEnded = std::move(handler); }
+
+    // What the recorder asked to hear when a capture ends by itself; tests call it to end one.
+    std::function<void(int result)> captureEnded;
 
     QStringList commands;            // every command, in order
     qint64 lengthBytes = 0;          // answer of "status capture length" in bytes

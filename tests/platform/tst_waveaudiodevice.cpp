@@ -707,6 +707,8 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
         return;
     WaveAudioDevice device;
     QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
+    QList<int> handled; // what a recorder listening through the command channel hears
+    device.setCaptureEndedHandler([&handled](int result) { handled << result; });
     QVERIFY(device.chooseSource(sink + QStringLiteral(".monitor")));
     SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
     SEND_OK(device, formatCommand(22050, 1, 16));
@@ -719,6 +721,7 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
 
     QVERIFY(ended.wait(5000));
     QCOMPARE(ended.at(0).at(0).toInt(), int(Mci::CaptureInterrupted));
+    QCOMPARE(handled, QList<int>{int(Mci::CaptureInterrupted)});
     QCOMPARE(device.captureEndResult(), int(Mci::CaptureInterrupted));
     QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("stopped"));
     const qint64 kept = lengthBytes(device);
