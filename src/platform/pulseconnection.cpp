@@ -192,6 +192,16 @@ QList<PulseConnection::SourceInfo> PulseConnection::sources(int timeoutMs, QStri
     return listing.sources;
 }
 
+bool PulseConnection::waitUntilSettled(pa_stream *stream, int timeoutMs)
+{
+    return waitUntil(
+        [stream] {
+            const pa_stream_state_t state = pa_stream_get_state(stream);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        },
+        timeoutMs);
+}
+
 pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec)
 {
     pa_channel_map map;

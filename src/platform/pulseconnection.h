@@ -63,6 +63,9 @@ public:
     // (Lock held.) Waits until done() holds or timeoutMs passes; returns done(). Callbacks wake
     // the waiter through wake().
     bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+    // (Lock held.) Waits until a connecting stream is ready or has failed; false when timeoutMs
+    // passed first.
+    bool waitUntilSettled(pa_stream *stream, int timeoutMs);
     // Wakes a waiter; called from the loop's callbacks.
     void wake();
 

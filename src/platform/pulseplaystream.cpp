@@ -55,12 +55,7 @@ int PulsePlayStream::start(const QString &path, qint64 from, qint64 to, const Wa
         release();
         return Mci::DeviceFailure;
     }
-    const bool settled = m_connection->waitUntil(
-        [this] {
-            const pa_stream_state_t state = pa_stream_get_state(m_stream);
-            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-        },
-        timeoutMs);
+    const bool settled = m_connection->waitUntilSettled(m_stream, timeoutMs);
     if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         *error =
             settled

@@ -79,12 +79,7 @@ int PulseRecordStream::start(const QString &source, const WavFile::Format &forma
         release();
         return Mci::DeviceFailure;
     }
-    const bool settled = m_connection->waitUntil(
-        [this] {
-            const pa_stream_state_t state = pa_stream_get_state(m_stream);
-            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-        },
-        timeoutMs);
+    const bool settled = m_connection->waitUntilSettled(m_stream, timeoutMs);
     if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         int result = Mci::DeviceFailure;
         if (!settled) {
