@@ -6,8 +6,8 @@
 //
 // Needs a sound server with input (bench-meter.sh plays a tone into the private test sink).
 
+#include "controls/meterbar.h"
 #include "meter/levelmeter.h"
-#include "meter/meterbar.h"
 #include "platform/prompts.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "core/launcher.h"
-#include "core/mainwindow.h"
+#include "app/launcher.h"
+#include "app/mainwindow.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/desktopservices.h"

@@ -1,7 +1,7 @@
 #include "automation/automation.h"
 
+#include "controls/lcddisplay.h"
 #include "convert/encoderrunner.h"
-#include "core/lcddisplay.h"
 #include "core/namedtimer.h"
 #include "core/recorder.h"
 #include "core/recorderhost.h"
@@ -57,9 +57,10 @@ bool Automation::unattendedPreconditions()
 
     bool disable = false;
     if (m_options->intOption(QStringLiteral("OptAutosave")) != 1) {
-        if (m_prompts->question(QStringLiteral(
-                "The Autosave feature is currently disabled. This is required to use the Unattended Recording "
-                "feature. Would you like to enable it? ( The unattended record will be disabled if you select No )"))) {
+        if (m_prompts->question(QStringLiteral("The Autosave feature is currently disabled. This is required "
+                                               "to use the Unattended Recording "
+                                               "feature. Would you like to enable it? ( The unattended "
+                                               "record will be disabled if you select No )"))) {
             m_options->setOption(QStringLiteral("OptAutosave"), 1);
             return false;
         }
@@ -67,7 +68,8 @@ bool Automation::unattendedPreconditions()
     } else if (m_options->intOption(QStringLiteral("OptAutostopBySize")) != 1 &&
                m_options->intOption(QStringLiteral("OptAutostopByLength")) != 1) {
         if (m_prompts->question(QStringLiteral(
-                "An Autostop option has not yet been chosen. This is required to use the Unattended Recording "
+                "An Autostop option has not yet been chosen. This is required to use the Unattended "
+                "Recording "
                 "feature. Would you like to choose an Autostop option now? ( The unattended record will be "
                 "disabled if you select No )"))) {
             m_host->showOptionsWindow(0);
@@ -194,7 +196,8 @@ void Automation::doautosave()
     configure(3);
     if (m_prompts->question(QStringLiteral(
             "The unattended recording process has completed. Unattended recording has now been switched off. "
-            "You may now turn off the 'autostop' and 'autosave' functions if you choose. Would you like to open "
+            "You may now turn off the 'autostop' and 'autosave' functions if you choose. Would you like to "
+            "open "
             "the Autosave directory to view your saved files?")))
         m_desktop->openFolder(m_options->textOption(QStringLiteral("OptAutosaveDir")));
     m_options->setOption(QStringLiteral("OptUnattended"), 0);

@@ -1,8 +1,8 @@
 #include "core/recorder.h"
 
 #include "automation/automation.h"
+#include "controls/lcddisplay.h"
 #include "convert/encoderrunner.h"
-#include "core/lcddisplay.h"
 #include "core/namedtimer.h"
 #include "core/recorderhost.h"
 #include "core/statuspanel.h"
@@ -34,7 +34,8 @@ Recorder::Recorder(MciChannel *mci, StatusPanel *panel, OptionsStore *options, P
     m_timer400 = makeNamedTimer(this, "Timer400", 115, true, &Recorder::Timer400Tick);
     m_timer700 = makeNamedTimer(this, "Timer700", 125, true, &Recorder::Timer700Tick);
     m_mci->setCaptureEndedHandler([this](int result) {
-        QMetaObject::invokeMethod(this, [this, result] { captureEnded(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { captureEnded(result); }, Qt::QueuedConnection);
     });
 }
 
@@ -82,10 +83,10 @@ QString Recorder::formatCommand(qint32 rate, qint32 channels, qint32 bits)
 {
     const qint16 align = alignmentFor(bits, channels);
     const qint32 bytesPerSec = qint32(align) * rate;
-    return QStringLiteral("set capture samplespersec ") + QString::number(rate) + QStringLiteral(" channels ") +
-           QString::number(channels) + QStringLiteral(" bitspersample ") + QString::number(bits) +
-           QStringLiteral(" alignment ") + QString::number(align) + QStringLiteral(" bytespersec ") +
-           QString::number(bytesPerSec);
+    return QStringLiteral("set capture samplespersec ") + QString::number(rate) +
+           QStringLiteral(" channels ") + QString::number(channels) + QStringLiteral(" bitspersample ") +
+           QString::number(bits) + QStringLiteral(" alignment ") + QString::number(align) +
+           QStringLiteral(" bytespersec ") + QString::number(bytesPerSec);
 }
 
 void Recorder::openDevice()
@@ -189,7 +190,8 @@ void Recorder::captureEnded(int result)
     if (m_automation)
         m_automation->setTakeNumber(1);
     dostop();
-    m_prompts->message(QStringLiteral("The recording stopped by itself.\n\n") + reason, Prompts::Icon::Warning);
+    m_prompts->message(QStringLiteral("The recording stopped by itself.\n\n") + reason,
+                       Prompts::Icon::Warning);
 }
 
 void Recorder::doplayback()
@@ -203,7 +205,8 @@ void Recorder::doplayback()
 
 void Recorder::doreset()
 {
-    m_panel->LCD2()->WriteLine(2, QStringLiteral(" Time:00:00:00") + QStringLiteral(" ") + QStringLiteral("Size:0.000"));
+    m_panel->LCD2()->WriteLine(2, QStringLiteral(" Time:00:00:00") + QStringLiteral(" ") +
+                                      QStringLiteral("Size:0.000"));
     if (m_autosaved) {
         statusLine(2, QStringLiteral(" File Was Autosaved"));
         m_timer300->start();
@@ -226,8 +229,8 @@ void Recorder::dosave()
         m_host->showLargeFileWarning();
     }
 
-    const QString chosen = m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"),
-                                                   m_options->programDir());
+    const QString chosen =
+        m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"), m_options->programDir());
     if (chosen.isEmpty())
         return;
 
@@ -250,10 +253,11 @@ void Recorder::dosave()
     if (result != 0) {
         // The take stays in the device so that it can be saved elsewhere.
         statusLine(2, QStringLiteral(" Save Failed"));
-        m_prompts->message(QStringLiteral("The recording could not be saved to:\n") + savePath +
-                               QStringLiteral("\n\n") + deviceErrorText(result) +
-                               QStringLiteral("\n\nThe recording is kept: press Save to choose another place."),
-                           Prompts::Icon::Warning);
+        m_prompts->message(
+            QStringLiteral("The recording could not be saved to:\n") + savePath + QStringLiteral("\n\n") +
+                deviceErrorText(result) +
+                QStringLiteral("\n\nThe recording is kept: press Save to choose another place."),
+            Prompts::Icon::Warning);
         return;
     }
     if (!hasSpace(savePath))

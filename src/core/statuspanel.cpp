@@ -1,6 +1,6 @@
 #include "core/statuspanel.h"
 
-#include "core/lcddisplay.h"
+#include "controls/lcddisplay.h"
 
 #include <QGridLayout>
 

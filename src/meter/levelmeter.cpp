@@ -1,6 +1,6 @@
 #include "meter/levelmeter.h"
 
-#include "meter/meterbar.h"
+#include "controls/meterbar.h"
 #include "platform/prompts.h"
 #include "platform/pulseconnection.h"
 

@@ -1,7 +1,7 @@
 #include "options/colorschemes.h"
 
+#include "controls/meterbar.h"
 #include "core/statuspanel.h"
-#include "meter/meterbar.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "options/optionsstore.h"
 
-#include "core/lcddisplay.h"
+#include "controls/lcddisplay.h"
 #include "core/recordfile.h"
 #include "core/statuspanel.h"
 #include "options/colorschemes.h"

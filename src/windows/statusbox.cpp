@@ -1,6 +1,6 @@
 #include "windows/statusbox.h"
 
-#include "core/lcddisplay.h"
+#include "controls/lcddisplay.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,15 +1,15 @@
 // A user's takes on the private sound server: the main window with the real recording device,
 // a tone played into the test sink.
+#include "app/mainwindow.h"
 #include "automation/automation.h"
-#include "core/lcddisplay.h"
-#include "core/mainwindow.h"
+#include "controls/lcddisplay.h"
+#include "controls/meterbar.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/wavanalysis.h"
-#include "meter/meterbar.h"
 #include "options/optionsstore.h"
 #include "platform/clock.h"
 #include "platform/waveaudiodevice.h"
@@ -46,8 +46,7 @@ private:
     QProcess m_paplay;
 };
 
-struct Session
-{
+struct Session {
     Session()
     {
         services.device = &device;

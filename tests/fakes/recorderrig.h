@@ -1,7 +1,7 @@
 #pragma once
 
 #include "automation/automation.h"
-#include "core/lcddisplay.h"
+#include "controls/lcddisplay.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/fakeclock.h"
@@ -16,8 +16,7 @@
 
 // A recorder with its automation on fakes: the device records command strings, prompts answer from
 // a script, the clock stands still. Timers are driven by calling their slots, never by waiting.
-struct RecorderRig
-{
+struct RecorderRig {
     RecorderRig();
     ~RecorderRig();
 

@@ -1,5 +1,5 @@
+#include "controls/meterbar.h"
 #include "meter/levelmeter.h"
-#include "meter/meterbar.h"
 
 #include "fakes/scriptedprompts.h"
 #include "testenv.h"

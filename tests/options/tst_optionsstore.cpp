@@ -1,8 +1,8 @@
-#include "core/lcddisplay.h"
+#include "controls/lcddisplay.h"
+#include "controls/meterbar.h"
 #include "core/statuspanel.h"
 #include "fakes/fakeclock.h"
 #include "fakes/scriptedprompts.h"
-#include "meter/meterbar.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
 

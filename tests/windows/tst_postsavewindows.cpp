@@ -1,5 +1,5 @@
+#include "controls/lcddisplay.h"
 #include "convert/conversionstatus.h"
-#include "core/lcddisplay.h"
 #include "core/takepaths.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakeusersettings.h"

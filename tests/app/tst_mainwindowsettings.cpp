@@ -1,4 +1,4 @@
-#include "core/mainwindowsettings.h"
+#include "app/mainwindowsettings.h"
 #include "core/recordfile.h"
 
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 
+#include "app/mainwindowsettings.h"
 #include "automation/automation.h"
+#include "controls/lcddisplay.h"
+#include "controls/meterbar.h"
 #include "convert/convertcommands.h"
 #include "convert/encoderrunner.h"
-#include "core/lcddisplay.h"
-#include "core/mainwindowsettings.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "meter/levelmeter.h"
-#include "meter/meterbar.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
 #include "platform/desktopservices.h"
@@ -70,8 +70,8 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     buildUi();
 
     m_options = new OptionsStore(m_services.programDir, m_panel, m_bar0, m_bar1, m_services.prompts, this);
-    m_recorder = new Recorder(m_services.device, m_panel, m_options, m_services.prompts, m_services.clock, this,
-                              this);
+    m_recorder =
+        new Recorder(m_services.device, m_panel, m_options, m_services.prompts, m_services.clock, this, this);
     m_automation = new Automation(m_recorder, m_options, m_services.prompts, m_services.desktop, this, this);
     m_options->setReadoutSource([this] { return m_recorder->elapsedText(); },
                                 [this] { return m_recorder->sizeText(); });
@@ -80,8 +80,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_meter = new LevelMeter(*m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
-    connect(button(QStringLiteral("command10")), &QPushButton::clicked, m_convert, &ConvertCommands::command10);
-    connect(button(QStringLiteral("command12")), &QPushButton::clicked, m_convert, &ConvertCommands::command12);
+    connect(button(QStringLiteral("command10")), &QPushButton::clicked, m_convert,
+            &ConvertCommands::command10);
+    connect(button(QStringLiteral("command12")), &QPushButton::clicked, m_convert,
+            &ConvertCommands::command12);
 
     m_timer2000 = new QTimer(this);
     m_timer2000->setObjectName(QStringLiteral("Timer2000"));
@@ -139,8 +141,10 @@ void MainWindow::buildUi()
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->addWidget(name);
     title->addStretch();
-    QPushButton *minimize = makeButton("chameleonButton1", QStringLiteral("\u2013"), QStringLiteral("Minimize"));
-    QPushButton *exitButton = makeButton("command6", QStringLiteral("\u2715"), QStringLiteral("Exit The Program"));
+    QPushButton *minimize =
+        makeButton("chameleonButton1", QStringLiteral("\u2013"), QStringLiteral("Minimize"));
+    QPushButton *exitButton =
+        makeButton("command6", QStringLiteral("\u2715"), QStringLiteral("Exit The Program"));
     title->addWidget(minimize);
     title->addWidget(exitButton);
     root->addLayout(title);
@@ -176,10 +180,14 @@ void MainWindow::buildUi()
 
     auto *transport = new QHBoxLayout;
     transport->setSpacing(6);
-    QPushButton *record = makeButton("Command2", QStringLiteral("\u25CF Record"), QStringLiteral("Enable recording"));
-    QPushButton *stop = makeButton("Command3", QStringLiteral("\u25A0 Stop"), QStringLiteral("Stop the recording"));
-    QPushButton *play = makeButton("Command4", QStringLiteral("\u25B6 Play"), QStringLiteral("Playback the recording"));
-    QPushButton *save = makeButton("command5", QStringLiteral("Save"), QStringLiteral("Save a recording to disk"));
+    QPushButton *record =
+        makeButton("Command2", QStringLiteral("\u25CF Record"), QStringLiteral("Enable recording"));
+    QPushButton *stop =
+        makeButton("Command3", QStringLiteral("\u25A0 Stop"), QStringLiteral("Stop the recording"));
+    QPushButton *play =
+        makeButton("Command4", QStringLiteral("\u25B6 Play"), QStringLiteral("Playback the recording"));
+    QPushButton *save =
+        makeButton("command5", QStringLiteral("Save"), QStringLiteral("Save a recording to disk"));
     QPushButton *reset = makeButton("Command1", QStringLiteral("Reset"),
                                     QStringLiteral("Reset the recorder ready for new recording"));
     for (QPushButton *b : {record, stop, play, save, reset}) {
@@ -192,11 +200,12 @@ void MainWindow::buildUi()
     tools->setSpacing(4);
     QPushButton *mixer = makeButton("command7", QStringLiteral("Mixer"),
                                     QStringLiteral("Select and adjust recording source/level"));
-    QPushButton *wizard = makeButton("command9", QStringLiteral("Wizard"), QStringLiteral("Open the recording wizard"));
+    QPushButton *wizard =
+        makeButton("command9", QStringLiteral("Wizard"), QStringLiteral("Open the recording wizard"));
     QPushButton *profile = makeButton("chameleonbutton4", QStringLiteral("Profiles"),
                                       QStringLiteral("Select a recording profile"));
-    QPushButton *optionsButton = makeButton("command11", QStringLiteral("Options"),
-                                            QStringLiteral("Program and recording options"));
+    QPushButton *optionsButton =
+        makeButton("command11", QStringLiteral("Options"), QStringLiteral("Program and recording options"));
     QPushButton *folder = makeButton("chameleonbutton2", QStringLiteral("Autosaves"),
                                      QStringLiteral("Open the autosave directory"));
     QPushButton *toMp3 = makeButton("command10", QStringLiteral("WAV\u2192MP3"),
@@ -398,7 +407,8 @@ void MainWindow::command6()
 
 bool MainWindow::autosaveFolderHasVisibleFile() const
 {
-    QDirIterator it(m_options->textOption(QStringLiteral("OptAutosaveDir")), QDir::Files | QDir::NoDotAndDotDot);
+    QDirIterator it(m_options->textOption(QStringLiteral("OptAutosaveDir")),
+                    QDir::Files | QDir::NoDotAndDotDot);
     return it.hasNext();
 }
 
@@ -414,7 +424,8 @@ void MainWindow::shutdown(bool askQuestions)
         autosaveFolderHasVisibleFile()) {
         m_shutdownSteps << QStringLiteral("autosave question");
         if (m_services.prompts->question(QStringLiteral(
-                "You have saved files in the autosave directory. If you wish to keep these files, please copy them "
+                "You have saved files in the autosave directory. If you wish to keep these files, please "
+                "copy them "
                 "to another location to avoid them being overwritten next time the autosave feature is used. "
                 "Would you like to open the autosave directory now? ( You can prevent this dialog from being "
                 "shown in the future by clicking Options>Autosave and deselecting it.")))
@@ -457,9 +468,9 @@ void MainWindow::AlwaysOnTop(bool on)
 void MainWindow::startMixer()
 {
     if (!m_services.desktop->startProgram(QStringLiteral("pavucontrol"), {QStringLiteral("--tab=4")})) {
-        m_services.prompts->message(
-            QStringLiteral("Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
-                           "set your desired recording source from there."));
+        m_services.prompts->message(QStringLiteral(
+            "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
+            "set your desired recording source from there."));
     }
 }
 
@@ -492,7 +503,8 @@ void MainWindow::showLargeFileWarning()
 void MainWindow::showWavPostSaveWindow()
 {
     if (!m_wavPostSave)
-        m_wavPostSave = new WavPostSaveWindow(&m_recorder->paths(), m_services.desktop, m_panel->LCD1(), this);
+        m_wavPostSave =
+            new WavPostSaveWindow(&m_recorder->paths(), m_services.desktop, m_panel->LCD1(), this);
     m_wavPostSave->present();
 }
 

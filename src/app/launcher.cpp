@@ -1,4 +1,4 @@
-#include "core/launcher.h"
+#include "app/launcher.h"
 
 #include "platform/usersettings.h"
 
@@ -21,10 +21,12 @@ void Launcher::start()
 void Launcher::tick()
 {
     m_timer->stop();
-    const int show = m_settings->value(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"), 1).toInt();
+    const int show =
+        m_settings->value(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"), 1).toInt();
     if (show != 0) {
         // The wizard is shown at the first start only.
-        m_settings->setValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+        m_settings->setValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
+                             QStringLiteral("0"));
         m_wizardWanted = true;
         emit sourceWizardRequested();
     }

@@ -1,4 +1,4 @@
-#include "meter/meterbar.h"
+#include "controls/meterbar.h"
 
 #include <QImage>
 #include <QtTest>

@@ -26,10 +26,8 @@ class EncoderRunner;
 class ConvertCommands;
 class WavPostSaveWindow;
 
-
 // The platform services the main window works through; main() passes the real ones, tests fakes.
-struct MainWindowServices
-{
+struct MainWindowServices {
     MciChannel *device = nullptr;
     Prompts *prompts = nullptr;
     DesktopServices *desktop = nullptr;

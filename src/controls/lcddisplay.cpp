@@ -1,4 +1,4 @@
-#include "core/lcddisplay.h"
+#include "controls/lcddisplay.h"
 
 #include <QHash>
 #include <QImage>

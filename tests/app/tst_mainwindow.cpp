@@ -1,6 +1,7 @@
+#include "app/mainwindow.h"
 #include "automation/automation.h"
-#include "core/lcddisplay.h"
-#include "core/mainwindow.h"
+#include "controls/lcddisplay.h"
+#include "controls/meterbar.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/fakeclock.h"
@@ -8,7 +9,6 @@
 #include "fakes/fakemci.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/scriptedprompts.h"
-#include "meter/meterbar.h"
 #include "options/optionsstore.h"
 
 #include <QFile>
@@ -18,8 +18,7 @@
 
 namespace {
 
-struct WindowRig
-{
+struct WindowRig {
     WindowRig()
     {
         services.device = &mci;
@@ -58,8 +57,10 @@ struct WindowRig
 };
 
 const QString kExitQuestion = QStringLiteral(
-    "You have saved files in the autosave directory. If you wish to keep these files, please copy them to another "
-    "location to avoid them being overwritten next time the autosave feature is used. Would you like to open the "
+    "You have saved files in the autosave directory. If you wish to keep these files, please copy them to "
+    "another "
+    "location to avoid them being overwritten next time the autosave feature is used. Would you like to open "
+    "the "
     "autosave directory now? ( You can prevent this dialog from being shown in the future by clicking "
     "Options>Autosave and deselecting it.");
 
@@ -118,18 +119,20 @@ void TestMainWindow::settingsFileBytesThroughTheWindow()
     w->resize(w->width(), 390);
     w->move(80, 60);
     w->writeSettingsFiles();
-    QCOMPARE(rig.file(QStringLiteral("settings9.INI")),
-             QByteArray("1,0,700,70,5850,5850,1200,900,#FALSE#,#TRUE#,5850,\"\",\"\",14876158,12632256,986895,"
-                        "14876158,12632256,986895,0,0,0\r\n"));
+    QCOMPARE(
+        rig.file(QStringLiteral("settings9.INI")),
+        QByteArray("1,0,700,70,5850,5850,1200,900,#FALSE#,#TRUE#,5850,\"\",\"\",14876158,12632256,986895,"
+                   "14876158,12632256,986895,0,0,0\r\n"));
     QCOMPARE(rig.file(QStringLiteral("settingsxy.INI")), QByteArray("900,1200\r\n"));
 }
 
 void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
 {
     WindowRig rig;
-    rig.writeFile(QStringLiteral("settings9.INI"),
-                  "1,1,250,45,5850,5850,1200,900,#TRUE#,#FALSE#,5850,\"kept\",\"small\",1052688,5197647,65280,"
-                  "1,2,3,0,0,0\r\n");
+    rig.writeFile(
+        QStringLiteral("settings9.INI"),
+        "1,1,250,45,5850,5850,1200,900,#TRUE#,#FALSE#,5850,\"kept\",\"small\",1052688,5197647,65280,"
+        "1,2,3,0,0,0\r\n");
     auto w = rig.make();
     OptionsStore *o = w->options();
     QCOMPARE(o->intOption(QStringLiteral("OptAutostopBySize")), 1);
@@ -235,21 +238,36 @@ void TestMainWindow::buttonsCarryNamesAndTooltips_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("Command2") << "Command2" << "Enable recording";
-    QTest::newRow("Command3") << "Command3" << "Stop the recording";
-    QTest::newRow("Command4") << "Command4" << "Playback the recording";
-    QTest::newRow("command5") << "command5" << "Save a recording to disk";
-    QTest::newRow("Command1") << "Command1" << "Reset the recorder ready for new recording";
-    QTest::newRow("command7") << "command7" << "Select and adjust recording source/level";
-    QTest::newRow("command9") << "command9" << "Open the recording wizard";
-    QTest::newRow("chameleonbutton4") << "chameleonbutton4" << "Select a recording profile";
-    QTest::newRow("command11") << "command11" << "Program and recording options";
-    QTest::newRow("chameleonbutton2") << "chameleonbutton2" << "Open the autosave directory";
-    QTest::newRow("command10") << "command10" << "Convert a Wav file to an Mp3";
-    QTest::newRow("command12") << "command12" << "Convert an Mp3 to a Wav file";
-    QTest::newRow("XpBs1") << "XpBs1" << "Open The Helpfile";
-    QTest::newRow("chameleonButton1") << "chameleonButton1" << "Minimize";
-    QTest::newRow("command6") << "command6" << "Exit The Program";
+    QTest::newRow("Command2") << "Command2"
+                              << "Enable recording";
+    QTest::newRow("Command3") << "Command3"
+                              << "Stop the recording";
+    QTest::newRow("Command4") << "Command4"
+                              << "Playback the recording";
+    QTest::newRow("command5") << "command5"
+                              << "Save a recording to disk";
+    QTest::newRow("Command1") << "Command1"
+                              << "Reset the recorder ready for new recording";
+    QTest::newRow("command7") << "command7"
+                              << "Select and adjust recording source/level";
+    QTest::newRow("command9") << "command9"
+                              << "Open the recording wizard";
+    QTest::newRow("chameleonbutton4") << "chameleonbutton4"
+                                      << "Select a recording profile";
+    QTest::newRow("command11") << "command11"
+                               << "Program and recording options";
+    QTest::newRow("chameleonbutton2") << "chameleonbutton2"
+                                      << "Open the autosave directory";
+    QTest::newRow("command10") << "command10"
+                               << "Convert a Wav file to an Mp3";
+    QTest::newRow("command12") << "command12"
+                               << "Convert an Mp3 to a Wav file";
+    QTest::newRow("XpBs1") << "XpBs1"
+                           << "Open The Helpfile";
+    QTest::newRow("chameleonButton1") << "chameleonButton1"
+                                      << "Minimize";
+    QTest::newRow("command6") << "command6"
+                              << "Exit The Program";
 }
 
 void TestMainWindow::buttonsCarryNamesAndTooltips()
@@ -286,8 +304,9 @@ void TestMainWindow::mixerFailureSaysSo()
     w->button(QStringLiteral("command7"))->click();
     QCOMPARE(rig.desktop.programs, QStringList{QStringLiteral("pavucontrol --tab=4")});
     QCOMPARE(rig.prompts.texts(),
-             QStringList{QStringLiteral("Could not open the Mixer. If your Soundcard uses it's own mixing panel, you "
-                                        "will need to set your desired recording source from there.")});
+             QStringList{
+                 QStringLiteral("Could not open the Mixer. If your Soundcard uses it's own mixing panel, you "
+                                "will need to set your desired recording source from there.")});
 }
 
 void TestMainWindow::dragOnlyWithLeftButton()
