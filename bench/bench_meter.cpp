@@ -9,6 +9,7 @@
 #include "controls/meterbar.h"
 #include "meter/levelmeter.h"
 #include "platform/prompts.h"
+#include "platform/pulsepeakstream.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -81,7 +83,7 @@ int main(int argc, char **argv)
     const double baselineCpu = cpuOver(baselineSeconds);
 
     PrintingPrompts prompts;
-    LevelMeter meter(prompts);
+    LevelMeter meter(std::make_unique<PulsePeakStream>(), prompts);
     meter.setBufferSize(800);
     QElapsedTimer openTime;
     openTime.start();

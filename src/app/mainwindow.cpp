@@ -14,6 +14,7 @@
 #include "platform/desktopservices.h"
 #include "platform/mcichannel.h"
 #include "platform/prompts.h"
+#include "platform/pulsepeakstream.h"
 #include "platform/usersettings.h"
 #include "windows/largefilewarning.h"
 #include "windows/wavpostsavewindow.h"
@@ -77,7 +78,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
                                 [this] { return m_recorder->sizeText(); });
     connect(m_options, &OptionsStore::showOptionsRequested, this, &MainWindow::showOptionsWindow);
 
-    m_meter = new LevelMeter(*m_services.prompts, this);
+    m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
     connect(button(QStringLiteral("command10")), &QPushButton::clicked, m_convert,

@@ -1,5 +1,6 @@
 #include "controls/meterbar.h"
 #include "meter/levelmeter.h"
+#include "platform/pulsepeakstream.h"
 
 #include "fakes/scriptedprompts.h"
 #include "testenv.h"
@@ -63,9 +64,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void blockPeak_data();
-    void blockPeak();
-
     void levelsOfTheInput_data();
     void levelsOfTheInput();
     void followsTheChosenSource();
@@ -74,12 +72,13 @@ private slots:
     void openFailure();
 
 private:
-    // A meter with two bars attached, ticked by hand so that every reading is seen.
+    // A meter on the sound server with two bars attached, ticked by hand so that every reading is
+    // seen.
     struct Rig {
         ScriptedPrompts prompts;
         MeterBar bar0;
         MeterBar bar1;
-        LevelMeter meter{prompts};
+        LevelMeter meter{std::make_unique<PulsePeakStream>(), prompts};
         bool showPercent = false;
     };
     bool startRig(Rig &rig, const QString &source = {});
@@ -115,28 +114,6 @@ void TestLevelMeter::cleanupTestCase()
 {
     if (!m_sinkModule.isEmpty())
         pactl({QStringLiteral("unload-module"), m_sinkModule});
-}
-
-void TestLevelMeter::blockPeak_data()
-{
-    QTest::addColumn<QByteArray>("block");
-    QTest::addColumn<int>("peak");
-
-    QTest::newRow("silence") << QByteArray(800, char(128)) << 0;
-    QTest::newRow("one sample of 0") << QByteArray(800, char(128)).replace(400, 1, "\x00", 1) << 128;
-    QTest::newRow("one sample of 255") << QByteArray(800, char(128)).replace(799, 1, "\xff", 1) << 127;
-    QTest::newRow("mixed: the largest distance wins, either side")
-        << QByteArray::fromHex("80 90 7f 40 c0 bf 80") << 64;
-    QTest::newRow("last sample is the loudest") << QByteArray::fromHex("81 7e 82 10") << 112;
-    QTest::newRow("empty") << QByteArray() << 0;
-}
-
-void TestLevelMeter::blockPeak()
-{
-    QFETCH(QByteArray, block);
-    QFETCH(int, peak);
-    QCOMPARE(LevelMeter::blockPeak(reinterpret_cast<const quint8 *>(block.constData()), int(block.size())),
-             peak);
 }
 
 QString TestLevelMeter::tone(const QString &name, double amplitude, bool square)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+
+// The level meter's own capture, apart from the take's device: a record stream in the meter's format
+// (8000 Hz, 8-bit unsigned, one channel) that cuts the sound into blocks as it arrives and keeps the
+// peak (0..128) of every completed block until the UI thread takes it. The sound arrives on a thread
+// of the stream's own; taking peaks never waits for it, so a dead input cannot freeze the window.
+class PeakStream
+{
+public:
+    virtual ~PeakStream() = default;
+
+    // Starts capturing from source (empty: the server's default source) in blocks of blockBytes
+    // (800 bytes are 100 ms) and returns once the capture runs; false when it cannot (no server, no
+    // such source, no answer within a few seconds), leaving the stream closed. Never waits long.
+    virtual bool open(const QString &source, int blockBytes) = 0;
+    // (Open.) Moves the capture to source in blocks of blockBytes, dropping the peaks not yet taken,
+    // without waiting for it to run: a missing source or a lost server only makes it end.
+    virtual void switchSource(const QString &source, int blockBytes) = 0;
+    // Stops capturing; peaks not yet taken are dropped and no new ones come.
+    virtual void close() = 0;
+
+    // The capture is not running: it ended by itself (its source or the server went away, or a
+    // switch could not start it), or the stream is closed.
+    virtual bool hasEnded() const = 0;
+
+    // Moves the oldest completed peaks not yet taken into peaks, as many as fit, and returns how
+    // many it moved. Never waits for sound.
+    virtual int takePeaks(std::span<int> peaks) = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/peakstream.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+
+// A peak stream without a sound server: the test pushes completed peaks, decides whether opening
+// works and when the capture ends, and reads what the meter asked of it ("open <source> <bytes>",
+// "switch <source> <bytes>", "close") in `calls`, which may outlive the fake.
+class FakePeakStream : public PeakStream
+{
+public:
+    explicit FakePeakStream(QStringList *calls = nullptr) : m_calls(calls) {}
+
+    bool open(const QString &source, int blockBytes) override
+    {
+        log(QStringLiteral("open %1 %2").arg(source).arg(blockBytes));
+        pending.clear();
+        running = openWorks;
+        return openWorks;
+    }
+    void switchSource(const QString &source, int blockBytes) override
+    {
+        log(QStringLiteral("switch %1 %2").arg(source).arg(blockBytes));
+        pending.clear();
+        running = true;
+    }
+    void close() override
+    {
+        log(QStringLiteral("close"));
+        pending.clear();
+        running = false;
+    }
+    bool hasEnded() const override { return !running; }
+    int takePeaks(std::span<int> peaks) override
+    {
+        const int moved = int(std::min(peaks.size(), size_t(pending.size())));
+        for (int i = 0; i < moved; ++i)
+            peaks[size_t(i)] = pending.takeFirst();
+        return moved;
+    }
+
+    // Blocks the stream has completed and the meter has not taken yet, oldest first.
+    QList<int> pending;
+    bool openWorks = true;
+    // The capture runs; a test clears it to end the capture as a lost source would.
+    bool running = false;
+
+private:
+    void log(const QString &call)
+    {
+        if (m_calls)
+            *m_calls << call;
+    }
+
+    QStringList *m_calls;
+};

@@ -1,0 +1,269 @@
+// The level meter's own logic on a fake peak stream: what the bars show tick by tick, which source
+// it records, and how it lives with a stream that fails. The real stream is tested in
+// tst_levelmeter against the private sound server.
+#include "controls/meterbar.h"
+#include "meter/levelmeter.h"
+
+#include "fakes/fakepeakstream.h"
+#include "fakes/scriptedprompts.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using Peaks = QList<int>;
+
+namespace {
+
+const QString OpenFailed = QStringLiteral("Error Code 41. Please contact support");
+
+// "bar 0/bar 1" as the test tables write them.
+QString shown(const MeterBar &bar0, const MeterBar &bar1)
+{
+    return QStringLiteral("%1/%2").arg(bar0.BarValue()).arg(bar1.BarValue());
+}
+
+std::unique_ptr<PeakStream> fakeStream(FakePeakStream *&fake, QStringList *calls)
+{
+    auto stream = std::make_unique<FakePeakStream>(calls);
+    fake = stream.get();
+    return stream;
+}
+
+// A meter on a fake stream with two bars attached; Timer6 is stopped so that the test ticks by hand.
+struct Rig {
+    explicit Rig(const QString &source = QStringLiteral("mic"))
+    {
+        meter.setBufferSize(800);
+        meter.setSource(source);
+    }
+    bool start()
+    {
+        const bool opened = meter.openmeter();
+        meter.attachBars(&bar0, &bar1, [this] { return showPercent; });
+        meter.Timer6()->stop();
+        return opened;
+    }
+    QString tick()
+    {
+        meter.Timer6Tick();
+        return shown(bar0, bar1);
+    }
+
+    QStringList calls;
+    ScriptedPrompts prompts;
+    MeterBar bar0;
+    MeterBar bar1;
+    FakePeakStream *stream = nullptr;
+    LevelMeter meter{fakeStream(stream, &calls), prompts};
+    bool showPercent = false;
+};
+
+} // namespace
+
+class TestLevelMeterLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ticksShowCompletedPeaks_data();
+    void ticksShowCompletedPeaks();
+    void percentSwitchReachesBothBars();
+
+    void opensTheChosenSource();
+    void openFailure();
+
+    void sourceChanges_data();
+    void sourceChanges();
+    void captureEndingIsQuiet();
+};
+
+void TestLevelMeterLogic::ticksShowCompletedPeaks_data()
+{
+    QTest::addColumn<QList<Peaks>>("arrivals"); // peaks completed before each tick
+    QTest::addColumn<QStringList>("bars");      // "bar 0/bar 1" after each tick
+
+    QTest::newRow("nothing completed yet: the bars stay at 0")
+        << QList<Peaks>{{}, {}} << QStringList{"0/0", "0/0"};
+    QTest::newRow("one peak: bar 1 repeats what bar 0 took") << QList<Peaks>{{90}} << QStringList{"90/90"};
+    QTest::newRow("two peaks: bar 0 the older, bar 1 the newer")
+        << QList<Peaks>{{10, 120}} << QStringList{"10/120"};
+    QTest::newRow("a third peak waits for the next tick")
+        << QList<Peaks>{{10, 20, 30}, {}} << QStringList{"10/20", "30/30"};
+    QTest::newRow("no new peak: the bars hold the last level")
+        << QList<Peaks>{{70}, {}, {}} << QStringList{"70/70", "70/70", "70/70"};
+    QTest::newRow("peaks arriving between ticks follow the queued ones")
+        << QList<Peaks>{{1, 2, 3}, {4}, {5, 6}, {}} << QStringList{"1/2", "3/4", "5/6", "6/6"};
+    QTest::newRow("full scale either side, unscaled") << QList<Peaks>{{128, 127}} << QStringList{"128/127"};
+
+    // The UI fell behind: of 20 waiting peaks the newest 16 are kept, the oldest shown first.
+    Peaks twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty << i;
+    QTest::newRow("more than 16 waiting: the oldest are dropped")
+        << QList<Peaks>{twenty, {}} << QStringList{"5/6", "7/8"};
+    QTest::newRow("16 waiting: none is dropped") << QList<Peaks>{twenty.mid(0, 16)} << QStringList{"1/2"};
+}
+
+void TestLevelMeterLogic::ticksShowCompletedPeaks()
+{
+    QFETCH(QList<Peaks>, arrivals);
+    QFETCH(QStringList, bars);
+
+    Rig rig;
+    QVERIFY(rig.start());
+    QStringList seen;
+    for (const Peaks &peaks : arrivals) {
+        rig.stream->pending << peaks;
+        seen << rig.tick();
+    }
+    QCOMPARE(seen, bars);
+    QVERIFY(rig.prompts.asked.isEmpty());
+}
+
+void TestLevelMeterLogic::percentSwitchReachesBothBars()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.tick();
+    QCOMPARE(rig.bar0.BarShowPercent(), 0);
+    QCOMPARE(rig.bar1.BarShowPercent(), 0);
+
+    rig.showPercent = true;
+    rig.tick();
+    QCOMPARE(rig.bar0.BarShowPercent(), 1);
+    QCOMPARE(rig.bar1.BarShowPercent(), 1);
+
+    rig.showPercent = false;
+    rig.tick();
+    QCOMPARE(rig.bar0.BarShowPercent(), 0);
+    QCOMPARE(rig.bar1.BarShowPercent(), 0);
+}
+
+void TestLevelMeterLogic::opensTheChosenSource()
+{
+    QStringList calls;
+    ScriptedPrompts prompts;
+    FakePeakStream *stream = nullptr;
+    auto meter = std::make_unique<LevelMeter>(fakeStream(stream, &calls), prompts);
+    meter->setBufferSize(800);
+    meter->setSource(QStringLiteral("vorlin_sink.monitor"));
+    QVERIFY(meter->openmeter());
+    QVERIFY(meter->isStarted());
+    // Opening again (a second load) keeps the running stream.
+    QVERIFY(meter->openmeter());
+
+    MeterBar bar0, bar1;
+    QVERIFY(!meter->Timer6()->isActive());
+    meter->attachBars(&bar0, &bar1, [] { return false; });
+    QVERIFY(meter->Timer6()->isActive());
+    QCOMPARE(meter->Timer6()->interval(), 21);
+
+    // The meter's going closes its stream.
+    meter.reset();
+    QCOMPARE(calls, (QStringList{"open vorlin_sink.monitor 800", "close"}));
+    QVERIFY(prompts.asked.isEmpty());
+
+    // A block holds at least one sample.
+    Rig tiny(QString{});
+    tiny.meter.setBufferSize(0);
+    QVERIFY(tiny.start());
+    QCOMPARE(tiny.calls, QStringList{"open  1"});
+}
+
+void TestLevelMeterLogic::openFailure()
+{
+    Rig rig;
+    rig.stream->openWorks = false;
+    QVERIFY(!rig.start());
+    QVERIFY(!rig.meter.isStarted());
+    QCOMPARE(rig.prompts.asked.size(), 1);
+    QCOMPARE(rig.prompts.asked[0].kind, QStringLiteral("message"));
+    QCOMPARE(rig.prompts.asked[0].text, OpenFailed);
+    QCOMPARE(rig.prompts.asked[0].icon, Prompts::Icon::None);
+
+    // The window goes on working: the tick returns at once and the bars show 0.
+    QCOMPARE(rig.meter.readlevel(), 0);
+    QCOMPARE(rig.tick(), QStringLiteral("0/0"));
+
+    // Choosing a source later does not restart a meter that failed to open, nor ask again.
+    rig.meter.setSource(QStringLiteral("other"));
+    QCOMPARE(rig.calls, QStringList{"open mic 800"});
+    QCOMPARE(rig.prompts.asked.size(), 1);
+}
+
+void TestLevelMeterLogic::sourceChanges_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("ended");     // the capture had ended by itself before the change
+    QTest::addColumn<int>("bufferSize"); // set just before the change
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("bars"); // after the next tick; 40/40 held, 60/60 the queued peak
+
+    QTest::newRow("the same source, running: left alone, its peaks kept")
+        << "mic" << false << 800 << QStringList{"open mic 800"} << "60/60";
+    QTest::newRow("the same source after its capture ended: started again")
+        << "mic" << true << 800 << QStringList{"open mic 800", "switch mic 800"} << "40/40";
+    QTest::newRow("another source: moved over, the old input's peaks dropped")
+        << "line" << false << 800 << QStringList{"open mic 800", "switch line 800"} << "40/40";
+    QTest::newRow("the default source")
+        << "" << false << 800 << QStringList{"open mic 800", "switch  800"} << "40/40";
+    QTest::newRow("a new buffer size applies from the change")
+        << "line" << false << 400 << QStringList{"open mic 800", "switch line 400"} << "40/40";
+    QTest::newRow("a new buffer size alone does not restart the stream")
+        << "mic" << false << 400 << QStringList{"open mic 800"} << "60/60";
+}
+
+void TestLevelMeterLogic::sourceChanges()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, ended);
+    QFETCH(int, bufferSize);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, bars);
+
+    Rig rig;
+    QVERIFY(rig.start());
+    // One peak left in the meter's queue after this tick.
+    rig.stream->pending << 30 << 40 << 60;
+    QCOMPARE(rig.tick(), QStringLiteral("30/40"));
+
+    rig.stream->running = !ended;
+    rig.meter.setBufferSize(bufferSize);
+    rig.meter.setSource(source);
+    QCOMPARE(rig.meter.source(), source);
+    QCOMPARE(rig.calls, calls);
+    QCOMPARE(rig.tick(), bars);
+    QVERIFY(rig.prompts.asked.isEmpty());
+}
+
+void TestLevelMeterLogic::captureEndingIsQuiet()
+{
+    // Before the meter opens, a chosen source is only kept for the opening.
+    Rig rig;
+    rig.meter.setSource(QStringLiteral("line"));
+    QVERIFY(rig.calls.isEmpty());
+    QVERIFY(rig.start());
+    QCOMPARE(rig.calls, QStringList{"open line 800"});
+
+    rig.stream->pending << 100;
+    QCOMPARE(rig.tick(), QStringLiteral("100/100"));
+
+    // The source goes away under the running meter: no message, the bars hold, the meter stays on.
+    rig.stream->running = false;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rig.tick(), QStringLiteral("100/100"));
+    QVERIFY(rig.meter.isStarted());
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QCOMPARE(rig.calls, QStringList{"open line 800"});
+
+    // Choosing an input again brings the bars back.
+    rig.meter.setSource(QStringLiteral("line"));
+    rig.stream->pending << 20;
+    QCOMPARE(rig.tick(), QStringLiteral("20/20"));
+    QCOMPARE(rig.calls, (QStringList{"open line 800", "switch line 800"}));
+}
+
+QTEST_MAIN(TestLevelMeterLogic)
+#include "tst_levelmeterlogic.moc"
