@@ -4,11 +4,13 @@
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "convert/conversionstatus.h"
 #include "convert/convertcommands.h"
 #include "convert/encoderrunner.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "meter/levelmeter.h"
+#include "options/optionsrecordersettings.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
 #include "platform/desktopservices.h"
@@ -16,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/pulsepeakstream.h"
 #include "platform/usersettings.h"
+#include "windows/form1.h"
 #include "windows/largefilewarning.h"
 #include "windows/wavpostsavewindow.h"
 
@@ -71,8 +74,9 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     buildUi();
 
     m_options = new OptionsStore(m_services.programDir, m_panel, m_bar0, m_bar1, m_services.prompts, this);
-    m_recorder =
-        new Recorder(m_services.device, m_panel, m_options, m_services.prompts, m_services.clock, this, this);
+    m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
+    m_recorder = new Recorder(m_services.device, m_panel, m_recorderSettings.get(), m_services.prompts,
+                              m_services.clock, this, this);
     m_automation = new Automation(m_recorder, m_options, m_services.prompts, m_services.desktop, this, this);
     m_options->setReadoutSource([this] { return m_recorder->elapsedText(); },
                                 [this] { return m_recorder->sizeText(); });
@@ -80,6 +84,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
+    connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
     connect(button(QStringLiteral("command10")), &QPushButton::clicked, m_convert,
             &ConvertCommands::command10);
@@ -96,9 +101,9 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     });
 
     // Timers that run from the window's creation.
-    m_recorder->Timer2()->start();
-    m_recorder->Timer5()->start();
-    m_automation->Timer4()->start();
+    m_recorder->startLengthPoll();
+    m_recorder->startIntroLater();
+    m_automation->armAutostop();
     // The timed-recording clock ticks from the window's creation to exit, shown or not.
     TimedRecording *timed = m_options->timedRecording();
     timed->setClock(m_services.clock);
@@ -315,8 +320,8 @@ void MainWindow::load()
 
     readSettingsFile();
     ensureFirstRunMarker();
-    m_recorder->Timer3()->stop();
-    m_recorder->openDevice();
+    m_recorder->stopReadout();
+    m_recorder->reopenEmpty();
 
     if (m_options->intOption(QStringLiteral("OptTrayOnStart")) == 1)
         m_timer2000->start();

@@ -21,6 +21,7 @@ class MeterBar;
 class Recorder;
 class Automation;
 class OptionsStore;
+class OptionsRecorderSettings;
 class LevelMeter;
 class EncoderRunner;
 class ConvertCommands;
@@ -107,6 +108,7 @@ private:
     MeterBar *m_bar0 = nullptr;
     MeterBar *m_bar1 = nullptr;
     OptionsStore *m_options = nullptr;
+    std::unique_ptr<OptionsRecorderSettings> m_recorderSettings;
     Recorder *m_recorder = nullptr;
     Automation *m_automation = nullptr;
     LevelMeter *m_meter = nullptr;

@@ -1,13 +1,14 @@
 #include "automation/automation.h"
 
 #include "controls/lcddisplay.h"
-#include "convert/encoderrunner.h"
 #include "core/namedtimer.h"
 #include "core/recorder.h"
 #include "core/recorderhost.h"
 #include "core/statuspanel.h"
+#include "core/takepaths.h"
 #include "core/textnumber.h"
 #include "options/optionsstore.h"
+#include "options/unattendedtexts.h"
 #include "platform/desktopservices.h"
 #include "platform/prompts.h"
 
@@ -26,6 +27,26 @@ Automation::Automation(Recorder *recorder, OptionsStore *options, Prompts *promp
     m_timer500 = makeNamedTimer(this, "Timer500", 250, true, &Automation::Timer500Tick);
     m_timer900 = makeNamedTimer(this, "Timer900", 260, true, &Automation::Timer900Tick);
     recorder->setAutomation(this);
+}
+
+void Automation::takeStopped()
+{
+    doautosavecheck();
+}
+
+void Automation::armAutostop()
+{
+    m_timer4->start();
+}
+
+void Automation::disarmAutostop()
+{
+    m_timer4->stop();
+}
+
+void Automation::cancelCounterLine()
+{
+    m_timer101->stop();
 }
 
 void Automation::configure(int line, int rate)
@@ -67,11 +88,7 @@ bool Automation::unattendedPreconditions()
         disable = true;
     } else if (m_options->intOption(QStringLiteral("OptAutostopBySize")) != 1 &&
                m_options->intOption(QStringLiteral("OptAutostopByLength")) != 1) {
-        if (m_prompts->question(QStringLiteral(
-                "An Autostop option has not yet been chosen. This is required to use the Unattended "
-                "Recording "
-                "feature. Would you like to choose an Autostop option now? ( The unattended record will be "
-                "disabled if you select No )"))) {
+        if (m_prompts->question(UnattendedTexts::autostopQuestion())) {
             m_host->showOptionsWindow(0);
             return false;
         }
@@ -80,7 +97,7 @@ bool Automation::unattendedPreconditions()
 
     if (disable) {
         m_options->setOption(QStringLiteral("OptUnattended"), 0);
-        m_prompts->message(QStringLiteral("Unattended Recording Disabled"));
+        m_prompts->message(UnattendedTexts::disabledText());
         return false;
     }
     m_timer101->start();
@@ -102,18 +119,18 @@ void Automation::Timer4Tick()
 
 void Automation::autostop(StopReason reason)
 {
-    m_recorder->Timer3()->stop();
+    m_recorder->stopReadout();
     m_timer4->stop();
-    m_recorder->send(QStringLiteral("stop capture"));
+    m_recorder->stopCapture();
     m_recorder->setElapsedSeconds(0);
     statusLine(2, QStringLiteral(" Autostopped"));
     doautosavecheck();
     statusLine(3, QString());
     statusLine(4, QString());
     if (reason == StopReason::Size)
-        m_recorder->Timer200()->start();
+        m_recorder->clearLine3Later();
     else
-        m_recorder->Timer700()->start();
+        m_recorder->showSavePlayResetLater();
 }
 
 void Automation::doautosavecheck()
@@ -138,7 +155,7 @@ bool Automation::saveIntoAutosaveFolder(const QString &path)
     } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
         problem = QStringLiteral("The file ") + path + QStringLiteral(" exists and could not be replaced.");
     } else {
-        result = m_recorder->send(QStringLiteral("save capture ") + path);
+        result = m_recorder->saveCapture(path);
         if (result != 0)
             problem = m_recorder->deviceErrorText(result);
     }
@@ -168,12 +185,12 @@ void Automation::doautosave()
         return;
     m_recorder->setAutosavedFlag(true);
 
-    m_recorder->send(QStringLiteral("close all"));
-    m_recorder->Timer2()->stop();
+    m_recorder->closeAll();
+    m_recorder->stopLengthPoll();
 
     if (m_options->intOption(QStringLiteral("OptAutoConvertMp3")) == 1 &&
         m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
-        const QString mp3 = EncoderRunner::mp3PathFor(path);
+        const QString mp3 = TakePaths::mp3PathFor(path);
         m_host->runencoder(QString(), path, mp3);
         paths.LastMp3Path = mp3;
         m_host->watchencoder(path);
@@ -201,9 +218,9 @@ void Automation::doautosave()
             "the Autosave directory to view your saved files?")))
         m_desktop->openFolder(m_options->textOption(QStringLiteral("OptAutosaveDir")));
     m_options->setOption(QStringLiteral("OptUnattended"), 0);
-    m_recorder->Timer700()->stop();
+    m_recorder->cancelSavePlayResetLater();
     m_timer900->start();
-    m_recorder->Timer200()->start();
+    m_recorder->clearLine3Later();
     m_takeNumber = 1;
 }
 
@@ -218,9 +235,10 @@ void Automation::Timer500Tick()
     m_timer500->stop();
     if (m_options->intOption(QStringLiteral("OptUnattended")) == 1) {
         m_recorder->panel()->LCD1()->WriteLineAnimated(3, counterText());
+        // The box that says just "Timer" is the design's own, not a leftover debug message: keep it.
         m_prompts->message(QStringLiteral("Timer"));
     } else {
-        m_recorder->panel()->LCD1()->WriteLineAnimated(3, QStringLiteral(" Save / Play / Reset?"));
+        m_recorder->askSavePlayReset();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/takeautomation.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,7 +13,8 @@ class DesktopServices;
 class RecorderHost;
 
 // Autostop by size and length, autosave into the autosave folder, and unattended runs of N takes.
-class Automation : public QObject
+// It drives the take only through the recorder's operations; the device commands stay there.
+class Automation : public QObject, public TakeAutomation
 {
     Q_OBJECT
 public:
@@ -20,8 +23,14 @@ public:
     Automation(Recorder *recorder, OptionsStore *options, Prompts *prompts, DesktopServices *desktop,
                RecorderHost *host, QObject *parent = nullptr);
 
-    // Run by dorecord before anything else; false ends dorecord without starting a take.
-    bool unattendedPreconditions();
+    // TakeAutomation
+    bool unattendedPreconditions() override;
+    void takeStopped() override;
+    void armAutostop() override;
+    void disarmAutostop() override;
+    void cancelCounterLine() override;
+    void setTakeNumber(int n) override { m_takeNumber = n; }
+
     // Run after every stop of a recording: autosaves the take or asks " Save / Play / Reset?".
     void doautosavecheck();
     void doautosave();
@@ -29,16 +38,13 @@ public:
 
     // The take counter n of an unattended run.
     int takeNumber() const { return m_takeNumber; }
-    void setTakeNumber(int n) { m_takeNumber = n; }
     // The number of the last autosave since start-up (0 before the first).
     qint64 autosaveNumber() const { return m_autosaveNumber; }
     QString autosavePath(qint64 number) const;
     QString counterText() const;
 
+    // The main window stops it at exit, in its own order.
     QTimer *Timer4() const { return m_timer4; }
-    QTimer *Timer101() const { return m_timer101; }
-    QTimer *Timer500() const { return m_timer500; }
-    QTimer *Timer900() const { return m_timer900; }
 
 public slots:
     void Timer4Tick();
@@ -61,8 +67,15 @@ private:
     qint64 m_autosaveNumber = 0;
     int m_takeNumber = 1;
 
+    // Timer4, every 1 s from the window's creation and while recording: the autostop check of the
+    // take's size and length against their targets.
     QTimer *m_timer4;
+    // Timer101, once 250 ms after an unattended take started: the take counter on line 3.
     QTimer *m_timer101;
+    // Timer500, once 250 ms after a stop without autosave: " Save / Play / Reset?" on line 3, or
+    // during an unattended run the take counter.
     QTimer *m_timer500;
+    // Timer900, once 260 ms after an unattended run completed: " Unattended Rec Complete" and
+    // " Please Press Reset".
     QTimer *m_timer900;
 };

@@ -4,12 +4,10 @@
 #include "core/statuspanel.h"
 #include "core/takepaths.h"
 #include "options/optionsstore.h"
-#include "windows/form1.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -70,17 +68,6 @@ EncoderRunner::~EncoderRunner()
             c->process->waitForFinished(-1);
         }
     }
-}
-
-QString EncoderRunner::mp3PathFor(const QString &wavPath)
-{
-    const qsizetype slash = wavPath.lastIndexOf(QLatin1Char('/'));
-    const QString dir = wavPath.left(slash + 1);
-    QString file = wavPath.mid(slash + 1);
-    const qsizetype dot = file.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        file.truncate(dot);
-    return dir + file + QStringLiteral(".mp3");
 }
 
 QString EncoderRunner::encoderProgram()
@@ -308,7 +295,5 @@ void EncoderRunner::Timer7Tick()
 void EncoderRunner::showConversionWindow(QWidget *owner)
 {
     const LcdDisplay *lcd1 = m_panel ? m_panel->LCD1() : nullptr;
-    QPointer<Form1> window = new Form1(m_status, m_paths, m_desktop, lcd1, owner);
-    window->exec();
-    delete window;
+    emit conversionWindowRequested(m_status, m_paths, m_desktop, lcd1, owner);
 }

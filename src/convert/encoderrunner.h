@@ -9,6 +9,7 @@
 
 class ConversionStatus;
 class DesktopServices;
+class LcdDisplay;
 class OptionsStore;
 class QTimer;
 class QWidget;
@@ -49,12 +50,9 @@ public:
     void watchencoder(const QString &input);
     // Shows the conversion window modally over owner (may be null) and returns when it closes,
     // by its "Close" button or by the watch in an unattended run. It shows the current state of
-    // status(); timers keep running meanwhile.
+    // status(); timers keep running meanwhile. The window lives in a layer above this one: the
+    // main window connects conversionWindowRequested to it (directly, so this waits for it).
     void showConversionWindow(QWidget *owner);
-
-    // The MP3 made from a saved WAV: the file name (not the folders) cut before its first "."
-    // followed by ".mp3"; /takes/song.take.wav gives /takes/song.mp3.
-    static QString mp3PathFor(const QString &wavPath);
     // The encoder to run, looked up at each call: "lame" beside the executable, else on PATH;
     // empty when it is not installed.
     static QString encoderProgram();
@@ -78,6 +76,10 @@ signals:
     // A started encoder has ended; ok as defined above, errorLine the encoder's last error line
     // (or why the result was refused). Delivered queued, so a receiver may open modal windows.
     void encoderFinished(int id, bool ok, const QString &errorLine);
+    // showConversionWindow asks for the window here; the receiver shows it modally and returns
+    // when it has closed. lcd1 may be null (default colours).
+    void conversionWindowRequested(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
+                                   const LcdDisplay *lcd1, QWidget *owner);
 
 private:
     struct Conversion;

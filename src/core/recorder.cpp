@@ -1,13 +1,12 @@
 #include "core/recorder.h"
 
-#include "automation/automation.h"
 #include "controls/lcddisplay.h"
-#include "convert/encoderrunner.h"
 #include "core/namedtimer.h"
 #include "core/recorderhost.h"
+#include "core/recordersettings.h"
 #include "core/statuspanel.h"
+#include "core/takeautomation.h"
 #include "core/textnumber.h"
-#include "options/optionsstore.h"
 #include "platform/clock.h"
 #include "platform/mcichannel.h"
 #include "platform/prompts.h"
@@ -19,11 +18,12 @@
 namespace {
 const QString kCloseAll = QStringLiteral("close all");
 const QString kOpen = QStringLiteral("open new type waveaudio alias capture");
+const QString kSavePlayReset = QStringLiteral(" Save / Play / Reset?");
 } // namespace
 
-Recorder::Recorder(MciChannel *mci, StatusPanel *panel, OptionsStore *options, Prompts *prompts, Clock *clock,
-                   RecorderHost *host, QObject *parent)
-    : QObject(parent), m_mci(mci), m_panel(panel), m_options(options), m_prompts(prompts), m_clock(clock),
+Recorder::Recorder(MciChannel *mci, StatusPanel *panel, RecorderSettings *settings, Prompts *prompts,
+                   Clock *clock, RecorderHost *host, QObject *parent)
+    : QObject(parent), m_mci(mci), m_panel(panel), m_settings(settings), m_prompts(prompts), m_clock(clock),
       m_host(host)
 {
     m_timer2 = makeNamedTimer(this, "Timer2", 19, false, &Recorder::Timer2Tick);
@@ -44,7 +44,7 @@ Recorder::~Recorder()
     m_mci->setCaptureEndedHandler({});
 }
 
-void Recorder::setAutomation(Automation *automation)
+void Recorder::setAutomation(TakeAutomation *automation)
 {
     m_automation = automation;
 }
@@ -67,10 +67,7 @@ void Recorder::statusLine(int line, const QString &text, int rate)
 
 QString Recorder::formatLine() const
 {
-    const RecordingFormat f = m_options->recordingFormat();
-    return QStringLiteral(" Samples:") + QString::number(f.sampleRate) + QStringLiteral(" ") +
-           QStringLiteral("Bits:") + QString::number(f.bitsPerSample) + QStringLiteral(" Channels:") +
-           QString::number(f.channels);
+    return m_settings->recordingFormat().formatLine();
 }
 
 qint16 Recorder::alignmentFor(qint32 bitsPerSample, qint32 channels)
@@ -89,15 +86,70 @@ QString Recorder::formatCommand(qint32 rate, qint32 channels, qint32 bits)
            QStringLiteral(" bytespersec ") + QString::number(bytesPerSec);
 }
 
-void Recorder::openDevice()
+void Recorder::reopenEmpty()
 {
     send(kCloseAll);
     send(kOpen);
 }
 
+void Recorder::closeAll()
+{
+    send(kCloseAll);
+}
+
 void Recorder::closeDevice()
 {
     send(QStringLiteral("close capture"));
+}
+
+void Recorder::stopCapture()
+{
+    send(QStringLiteral("stop capture"));
+}
+
+int Recorder::saveCapture(const QString &path)
+{
+    return send(QStringLiteral("save capture ") + path);
+}
+
+void Recorder::startLengthPoll()
+{
+    m_timer2->start();
+}
+
+void Recorder::stopLengthPoll()
+{
+    m_timer2->stop();
+}
+
+void Recorder::stopReadout()
+{
+    m_timer3->stop();
+}
+
+void Recorder::startIntroLater()
+{
+    m_timer5->start();
+}
+
+void Recorder::clearLine3Later()
+{
+    m_timer200->start();
+}
+
+void Recorder::showSavePlayResetLater()
+{
+    m_timer700->start();
+}
+
+void Recorder::cancelSavePlayResetLater()
+{
+    m_timer700->stop();
+}
+
+void Recorder::askSavePlayReset()
+{
+    m_panel->LCD1()->WriteLineAnimated(3, kSavePlayReset);
 }
 
 void Recorder::dorecord()
@@ -110,14 +162,14 @@ void Recorder::dorecord()
     m_timer2->start();
     m_timer5->stop();
     if (m_automation)
-        m_automation->Timer4()->start();
+        m_automation->armAutostop();
     m_timer3->setInterval(1000);
     m_timer3->start();
 
     m_startTime = m_clock->now();
     increment();
 
-    const RecordingFormat f = m_options->recordingFormat();
+    const RecordingFormat f = m_settings->recordingFormat();
     m_alignment = alignmentFor(f.bitsPerSample, f.channels);
     m_bytesPerSecond = qint32(m_alignment) * f.sampleRate;
 
@@ -131,8 +183,8 @@ void Recorder::dorecord()
         // Nothing is being recorded: say so instead of " Now Recording", and keep the readout still.
         m_timer3->stop();
         if (m_automation) {
-            m_automation->Timer4()->stop();
-            m_automation->Timer101()->stop();
+            m_automation->disarmAutostop();
+            m_automation->cancelCounterLine();
         }
         statusLine(2, QStringLiteral(" Recording Failed"), 50);
         statusLine(3, QString(), 50);
@@ -143,7 +195,7 @@ void Recorder::dorecord()
     }
 
     statusLine(2, QStringLiteral(" Now Recording"), 50);
-    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+    if (!m_settings->unattended())
         statusLine(3, QString(), 50);
     statusLine(4, QString(), 50);
 }
@@ -151,8 +203,8 @@ void Recorder::dorecord()
 void Recorder::dostop()
 {
     bool unattendedStopped = false;
-    if (m_options->intOption(QStringLiteral("OptUnattended")) == 1) {
-        m_options->setOption(QStringLiteral("OptUnattended"), 0);
+    if (m_settings->unattended()) {
+        m_settings->clearUnattended();
         m_prompts->message(QStringLiteral("The unattended record feature has been disabled."));
         unattendedStopped = true;
     } else if (m_mode == QLatin1String("playback")) {
@@ -162,7 +214,7 @@ void Recorder::dostop()
     } else {
         statusLine(2, QStringLiteral(" Recording Stopped"));
         if (m_automation)
-            m_automation->doautosavecheck();
+            m_automation->takeStopped();
     }
 
     if (unattendedStopped) {
@@ -173,10 +225,10 @@ void Recorder::dostop()
     m_elapsedSeconds = 0;
     m_timer200->start();
     if (m_automation)
-        m_automation->Timer4()->stop();
+        m_automation->disarmAutostop();
     m_timer3->stop();
 
-    send(QStringLiteral("stop capture"));
+    stopCapture();
 }
 
 void Recorder::captureEnded(int result)
@@ -217,8 +269,7 @@ void Recorder::doreset()
     statusLine(3, QStringLiteral(" Ready to record"));
     statusLine(4, QString());
     m_elapsedSeconds = 0;
-    send(kCloseAll);
-    send(kOpen);
+    reopenEmpty();
     m_sizeText = QStringLiteral("0");
 }
 
@@ -230,7 +281,7 @@ void Recorder::dosave()
     }
 
     const QString chosen =
-        m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"), m_options->programDir());
+        m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"), m_settings->programDir());
     if (chosen.isEmpty())
         return;
 
@@ -249,7 +300,7 @@ void Recorder::dosave()
     m_host->processPendingEvents();
 
     const QString savePath = m_paths.LastSavedPath;
-    const int result = send(QStringLiteral("save capture ") + savePath);
+    const int result = saveCapture(savePath);
     if (result != 0) {
         // The take stays in the device so that it can be saved elsewhere.
         statusLine(2, QStringLiteral(" Save Failed"));
@@ -263,15 +314,14 @@ void Recorder::dosave()
     if (!hasSpace(savePath))
         m_timer2->stop();
 
-    send(kCloseAll);
-    send(kOpen);
+    reopenEmpty();
 
-    if (m_options->boolOption(QStringLiteral("OptOutputWav")))
+    if (m_settings->outputWav())
         m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
 
-    if (m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
-        const QString mp3 = EncoderRunner::mp3PathFor(savePath);
-        m_host->runencoder(m_options->encoderPreset(), savePath, mp3);
+    if (m_settings->outputMp3()) {
+        const QString mp3 = TakePaths::mp3PathFor(savePath);
+        m_host->runencoder(m_settings->encoderPreset(), savePath, mp3);
         m_paths.LastMp3Path = mp3;
         m_host->watchencoder(savePath);
         m_paths.LastMp3Dir = GetPath(m_paths.LastSavedPath);
@@ -350,7 +400,7 @@ void Recorder::Timer400Tick()
 void Recorder::Timer700Tick()
 {
     m_timer700->stop();
-    m_panel->LCD1()->WriteLineAnimated(3, QStringLiteral(" Save / Play / Reset?"));
+    askSavePlayReset();
 }
 
 QString Recorder::GetFileName(const QString &name)

@@ -9,25 +9,27 @@
 class QTimer;
 class MciChannel;
 class StatusPanel;
-class OptionsStore;
+class RecorderSettings;
 class Prompts;
 class Clock;
 class RecorderHost;
-class Automation;
+class TakeAutomation;
 
 // The single recorder: one take at a time, driven through command strings to the device alias
 // `capture`. It records, stops, plays back, saves and resets the take, polls the take's length
-// and shows elapsed time, size and format on the status panel.
+// and shows elapsed time, size and format on the status panel. Every command to the device is
+// sent from here; the automation asks for them through the operations below.
 class Recorder : public QObject
 {
     Q_OBJECT
 public:
-    Recorder(MciChannel *mci, StatusPanel *panel, OptionsStore *options, Prompts *prompts, Clock *clock,
+    Recorder(MciChannel *mci, StatusPanel *panel, RecorderSettings *settings, Prompts *prompts, Clock *clock,
              RecorderHost *host, QObject *parent = nullptr);
     ~Recorder() override;
 
-    // Autostop, autosave and unattended runs; without it a stop just asks " Save / Play / Reset?".
-    void setAutomation(Automation *automation);
+    // Autostop, autosave and unattended runs; without it a take is only recorded, stopped and
+    // saved by hand.
+    void setAutomation(TakeAutomation *automation);
 
     // The operations of the main window.
     void dorecord();
@@ -39,10 +41,31 @@ public:
     void dosave();
     void doreset();
     void increment();
-    // Opens the device empty, as the main window does at startup.
-    void openDevice();
     // Closes the device at exit.
     void closeDevice();
+
+    // The device commands that others need too; each is sent from here only.
+    // "close all" then "open new type waveaudio alias capture": the device opened empty, as at
+    // startup, after a reset and after a save.
+    void reopenEmpty();
+    // "close all" alone: an autosave drops the take before its reset reopens the device.
+    void closeAll();
+    // "stop capture".
+    void stopCapture();
+    // "save capture <path>", the path whole, blanks included; returns the device's result (0 = saved).
+    int saveCapture(const QString &path);
+
+    // The recorder's timers as the main window and the automation start or stop them.
+    void startLengthPoll();          // Timer2 on, as from the window's creation
+    void stopLengthPoll();           // Timer2 off, after an autosave
+    void stopReadout();              // Timer3 off: the readout stands still
+    void startIntroLater();          // Timer5 on, once at the window's creation
+    void clearLine3Later();          // Timer200 on
+    void showSavePlayResetLater();   // Timer700 on, after a length autostop
+    void cancelSavePlayResetLater(); // Timer700 off, at the end of an unattended run
+    // Writes " Save / Play / Reset?" on line 3, animated: the question after a take stopped
+    // without an autosave.
+    void askSavePlayReset();
 
     QString GetFileName(const QString &name);
     static QString GetPath(const QString &path);
@@ -52,8 +75,6 @@ public:
     static qint16 alignmentFor(qint32 bitsPerSample, qint32 channels);
     static QString formatCommand(qint32 rate, qint32 channels, qint32 bits);
 
-    // Sends a command and stores its result as the last result.
-    int send(const QString &command, QString *answer = nullptr);
     int lastResult() const { return m_lastResult; }
     QString deviceErrorText(int code) const;
 
@@ -73,16 +94,12 @@ public:
     TakePaths &paths() { return m_paths; }
     const TakePaths &paths() const { return m_paths; }
 
+    // The main window stops these at exit, in its own order.
     QTimer *Timer2() const { return m_timer2; }
     QTimer *Timer3() const { return m_timer3; }
     QTimer *Timer5() const { return m_timer5; }
-    QTimer *Timer200() const { return m_timer200; }
-    QTimer *Timer300() const { return m_timer300; }
-    QTimer *Timer400() const { return m_timer400; }
-    QTimer *Timer700() const { return m_timer700; }
 
     StatusPanel *panel() const { return m_panel; }
-    OptionsStore *options() const { return m_options; }
 
 public slots:
     void Timer2Tick();
@@ -95,16 +112,18 @@ public slots:
     void Intro();
 
 private:
+    // Sends a command and stores its result as the last result.
+    int send(const QString &command, QString *answer = nullptr);
     void statusLine(int line, const QString &text, int rate = 100);
     QString formatLine() const;
 
     MciChannel *m_mci;
     StatusPanel *m_panel;
-    OptionsStore *m_options;
+    RecorderSettings *m_settings;
     Prompts *m_prompts;
     Clock *m_clock;
     RecorderHost *m_host;
-    Automation *m_automation = nullptr;
+    TakeAutomation *m_automation = nullptr;
 
     QString m_mode;
     int m_lastResult = 0;
@@ -119,11 +138,20 @@ private:
     bool m_autosaved = false;
     TakePaths m_paths;
 
+    // Timer2, every 19 ms from the window's creation and while recording: polls the take's length
+    // and keeps the size text (sizeText) up to date.
     QTimer *m_timer2;
+    // Timer3, every 1 s while recording: the readout of time, size and format on LCD2.
     QTimer *m_timer3;
+    // Timer5, once 2 s after the window's creation: the intro on LCD1.
     QTimer *m_timer5;
+    // Timer200, once 100 ms after a stop, a size autostop or the end of an unattended run:
+    // clears line 3.
     QTimer *m_timer200;
+    // Timer300, once 110 ms after the reset that follows an autosave: " Ready To Record" on line 3.
     QTimer *m_timer300;
+    // Timer400, once 115 ms after Stop ended an unattended run: " Please Press Reset" on line 3.
     QTimer *m_timer400;
+    // Timer700, once 125 ms after a length autostop: " Save / Play / Reset?" on line 3.
     QTimer *m_timer700;
 };

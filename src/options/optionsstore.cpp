@@ -6,6 +6,7 @@
 #include "options/colorschemes.h"
 #include "options/qualitytables.h"
 #include "options/timedrecording.h"
+#include "options/unattendedtexts.h"
 #include "platform/prompts.h"
 
 #include <QDir>
@@ -162,11 +163,8 @@ const QString DriveUnusableText = QStringLiteral("This drive could not be used. 
 const QString AutosaveQuestion = QStringLiteral(
     "Autosave is currently disabled. This is required to use the Unattended Recording feature. Would you "
     "like to turn on Autosave? ( The unattended record will be disabled if you select No )");
-const QString AutostopQuestion = QStringLiteral(
-    "An Autostop option has not yet been chosen. This is required to use the Unattended Recording feature. "
-    "Would you like to choose an Autostop option now? ( The unattended record will be disabled if you "
-    "select No )");
-const QString UnattendedDisabledText = QStringLiteral("Unattended Recording Disabled");
+const QString AutostopQuestion = UnattendedTexts::autostopQuestion();
+const QString UnattendedDisabledText = UnattendedTexts::disabledText();
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/recordingformat.h"
+#include "core/recordingformat.h"
 
 #include <QObject>
 #include <QString>

@@ -77,9 +77,7 @@ std::optional<RecordingFormat> QualityTables::formatForLabel(const QString &text
 
 QString QualityTables::formatLine(const RecordingFormat &f)
 {
-    return QStringLiteral(" Samples:") + QString::number(f.sampleRate) + QStringLiteral(" ") +
-           QStringLiteral("Bits:") + QString::number(f.bitsPerSample) + QStringLiteral(" Channels:") +
-           QString::number(f.channels);
+    return f.formatLine();
 }
 
 QStringList QualityTables::mp3Entries()

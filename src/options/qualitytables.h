@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/recordingformat.h"
+#include "core/recordingformat.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ public:
     static RecordingFormat format(int row);
     // Exact, case-sensitive comparison with the sixteen labels in row order.
     static std::optional<RecordingFormat> formatForLabel(const QString &label);
-    // The format line of LCD2 line 3, e.g. " Samples:44100 Bits:16 Channels:2".
+    // The format line of LCD2 line 3, e.g. " Samples:44100 Bits:16 Channels:2" (RecordingFormat's rule).
     static QString formatLine(const RecordingFormat &format);
 
     static QStringList mp3Entries();  // "Poor", "Medium", "Good", "Best"

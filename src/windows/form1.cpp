@@ -6,6 +6,7 @@
 #include "windows/statusbox.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,4 +73,13 @@ void Form1::refresh()
             resize(width(), height);
         move(pos() + centre - geometry().center());
     }
+}
+
+void Form1::showModal(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
+                      const LcdDisplay *lcd1, QWidget *owner)
+{
+    // Guarded: the owner may be destroyed while the modal loop runs, taking the window with it.
+    QPointer<Form1> window = new Form1(status, paths, desktop, lcd1, owner);
+    window->exec();
+    delete window;
 }

@@ -21,6 +21,11 @@ public:
     Form1(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop, const LcdDisplay *lcd1,
           QWidget *parent = nullptr);
 
+    // Shows a conversion window modally over owner (may be null) and returns when it has closed;
+    // the receiver of EncoderRunner::conversionWindowRequested.
+    static void showModal(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
+                          const LcdDisplay *lcd1, QWidget *owner);
+
     QLabel *Label8() const { return m_label[0]; }
     QLabel *Label1() const { return m_label[1]; }
     QLabel *Label2() const { return m_label[2]; }

@@ -35,7 +35,7 @@ void prepareRecording(RecorderRig &rig)
     rig.set("OptAutoConvertMp3", 0);
     rig.mci.writeFiles = true;
     rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("autosave")));
-    rig.recorder->openDevice();
+    rig.recorder->reopenEmpty();
 }
 
 int stops(const RecorderRig &rig)
@@ -57,10 +57,10 @@ void TestAutomation::bothTargetsInOneTickOnlySizeStops()
     rig.recorder->setElapsedSeconds(60);
     rig.tickWithLength(1000000);
     QCOMPARE(stops(rig), 1);
-    QVERIFY(rig.recorder->Timer200()->isActive());
-    QVERIFY(!rig.recorder->Timer700()->isActive());
-    QVERIFY(!rig.automation->Timer4()->isActive());
-    QVERIFY(!rig.recorder->Timer3()->isActive());
+    QVERIFY(rig.isRunning("Timer200"));
+    QVERIFY(!rig.isRunning("Timer700"));
+    QVERIFY(!rig.isRunning("Timer4"));
+    QVERIFY(!rig.isRunning("Timer3"));
 }
 
 void TestAutomation::sizeTargetFiresAtOrAbove()
@@ -75,7 +75,7 @@ void TestAutomation::sizeTargetFiresAtOrAbove()
     rig.tickWithLength(700000000);
     QCOMPARE(stops(rig), 1);
     rig.tickWithLength(800000000); // Timer4 is off now; a stray tick must not stop twice
-    QVERIFY(!rig.automation->Timer4()->isActive());
+    QVERIFY(!rig.isRunning("Timer4"));
 }
 
 void TestAutomation::lengthTargetFiresAfterCounterReachesIt()
@@ -92,7 +92,7 @@ void TestAutomation::lengthTargetFiresAfterCounterReachesIt()
     QCOMPARE(rig.recorder->elapsedSeconds(), 3600);
     rig.automation->Timer4Tick();
     QCOMPARE(stops(rig), 1);
-    QVERIFY(rig.recorder->Timer700()->isActive());
+    QVERIFY(rig.isRunning("Timer700"));
     QCOMPARE(rig.recorder->elapsedSeconds(), 0);
 }
 
@@ -102,7 +102,7 @@ void TestAutomation::nothingFiresAtStartup()
     prepareRecording(rig);
     rig.set("OptAutostopBySize", 1);
     rig.set("OptAutostopByLength", 1);
-    rig.automation->Timer4()->start();
+    rig.automation->armAutostop();
     rig.tickWithLength(0);
     QCOMPARE(stops(rig), 0);
 }
@@ -270,7 +270,7 @@ void TestAutomation::preconditionPrompts()
 
     rig.recorder->dorecord();
     QCOMPARE(rig.mci.commands.contains(QStringLiteral("record capture")), records);
-    QCOMPARE(rig.automation->Timer101()->isActive(), records);
+    QCOMPARE(rig.isRunning("Timer101"), records);
     QCOMPARE(rig.options->intOption(QStringLiteral("OptAutosave")), autosaveAfter);
     QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), unattendedAfter);
     QCOMPARE(rig.host.calls.contains(QStringLiteral("showOptionsWindow|0")), optionsShown);

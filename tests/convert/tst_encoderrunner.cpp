@@ -1,3 +1,4 @@
+#include "controls/lcddisplay.h"
 #include "convert/conversionstatus.h"
 #include "convert/encoderrunner.h"
 #include "convert/encodertestkit.h"
@@ -75,6 +76,7 @@ void TestEncoderRunner::init()
     m_paths = {};
     m_desktop = {};
     m_runner = std::make_unique<EncoderRunner>(m_options.get(), &m_paths, &m_desktop, nullptr);
+    connect(m_runner.get(), &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
 }
 
 void TestEncoderRunner::cleanup()
@@ -96,7 +98,7 @@ void TestEncoderRunner::cleanup()
 
 bool TestEncoderRunner::startSaveConversion(const QString &switches, const QString &wav)
 {
-    const QString mp3 = EncoderRunner::mp3PathFor(wav);
+    const QString mp3 = TakePaths::mp3PathFor(wav);
     const bool started = m_runner->runencoder(switches, wav, mp3);
     m_paths.LastMp3Path = mp3;
     m_runner->watchencoder(wav);
@@ -161,7 +163,7 @@ void TestEncoderRunner::mp3NameCutsOnlyTheFileName()
 {
     QFETCH(QString, wav);
     QFETCH(QString, mp3);
-    QCOMPARE(EncoderRunner::mp3PathFor(wav), mp3);
+    QCOMPARE(TakePaths::mp3PathFor(wav), mp3);
 }
 
 void TestEncoderRunner::pathsReachTheEncoderWhole_data()
@@ -186,7 +188,7 @@ void TestEncoderRunner::pathsReachTheEncoderWhole()
     qputenv("VORLIN_FAKE_LAME_ARGV", QFile::encodeName(argvFile));
     QVERIFY(QDir(m_dir->path()).mkpath(folder));
     const QString wav = tmp(folder + QLatin1Char('/') + file);
-    const QString mp3 = EncoderRunner::mp3PathFor(wav);
+    const QString mp3 = TakePaths::mp3PathFor(wav);
 
     QSignalSpy finished(m_runner.get(), &EncoderRunner::encoderFinished);
     QVERIFY(m_runner->runencoder(switches, wav, mp3));
@@ -219,7 +221,7 @@ void TestEncoderRunner::savedTakeBecomesMp3()
     const QString wav = tmp(QStringLiteral("My Takes/take one.wav"));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("My Takes")));
     QVERIFY(TestEnv::makeTone(wav, 440, 1.0));
-    const QString mp3 = EncoderRunner::mp3PathFor(wav);
+    const QString mp3 = TakePaths::mp3PathFor(wav);
 
     QSignalSpy finished(m_runner.get(), &EncoderRunner::encoderFinished);
     QVERIFY(startSaveConversion(m_options->encoderPreset(), wav));
@@ -382,7 +384,7 @@ void TestEncoderRunner::unattendedWatchClosesTheShownWindow()
     const QString wav = tmp(QStringLiteral("autos1.wav"));
     QVERIFY(TestEnv::makeTone(wav, 440, 0.2));
 
-    QVERIFY(m_runner->runencoder(QString(), wav, EncoderRunner::mp3PathFor(wav)));
+    QVERIFY(m_runner->runencoder(QString(), wav, TakePaths::mp3PathFor(wav)));
     m_runner->watchencoder(wav);
 
     bool shownWaiting = false;

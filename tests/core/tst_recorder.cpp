@@ -1,5 +1,5 @@
 #include "fakes/recorderrig.h"
-#include "convert/encoderrunner.h"
+#include "core/takepaths.h"
 #include "core/textnumber.h"
 
 #include <QDir>
@@ -67,11 +67,12 @@ void TestRecorder::settledStatusLines()
     rig.set("OptOutputMp3", false);
     rig.set("OptAutoConvertMp3", 0);
     rig.mci.writeFiles = true;
-    rig.recorder->openDevice();
+    rig.recorder->reopenEmpty();
     Recorder &r = *rig.recorder;
 
     if (operation == QLatin1String("intro")) {
-        r.Timer5Tick();
+        r.startIntroLater();
+        QVERIFY(rig.fire("Timer5"));
     } else if (operation == QLatin1String("record")) {
         r.dorecord();
     } else if (operation == QLatin1String("playback")) {
@@ -139,7 +140,7 @@ void TestRecorder::commandSequenceOfATake()
     const QString path = rig.dir.filePath(QStringLiteral("take.wav"));
     rig.prompts.fileNames << path;
 
-    rig.recorder->openDevice();
+    rig.recorder->reopenEmpty();
     rig.recorder->doreset();
     rig.recorder->dorecord();
     rig.mci.lengthBytes = 176400;
@@ -162,7 +163,7 @@ void TestRecorder::commandSequenceOfATake()
                           "record capture", "stop capture", QStringLiteral("save capture ") + path, "close all",
                           "open new type waveaudio alias capture", "close all",
                           "open new type waveaudio alias capture"}));
-    QVERIFY(!rig.recorder->Timer2()->isActive()); // a save to a path without blanks ends the poll
+    QVERIFY(!rig.isRunning("Timer2")); // a save to a path without blanks ends the poll
     QCOMPARE(rig.recorder->paths().LastSavedPath, path);
     QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.path());
     QCOMPARE(rig.host.calls.last(), QStringLiteral("showWavPostSaveWindow"));
@@ -277,7 +278,7 @@ void TestRecorder::savePathWithBlanksReachesDeviceWhole()
     rig.recorder->dostop();
     rig.recorder->dosave();
     QVERIFY(rig.mci.commands.contains(QStringLiteral("save capture ") + path));
-    QVERIFY(rig.recorder->Timer2()->isActive());
+    QVERIFY(rig.isRunning("Timer2"));
     QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.filePath(QStringLiteral("My Takes")));
 }
 
@@ -336,8 +337,8 @@ void TestRecorder::failedRecordSaysSo()
     rig.recorder->dorecord();
     rig.settle();
     QCOMPARE(rig.status2(), QStringLiteral(" Recording Failed"));
-    QVERIFY(!rig.recorder->Timer3()->isActive());
-    QVERIFY(!rig.automation->Timer4()->isActive());
+    QVERIFY(!rig.isRunning("Timer3"));
+    QVERIFY(!rig.isRunning("Timer4"));
     QCOMPARE(rig.prompts.asked.size(), 1);
     QVERIFY(rig.prompts.asked.first().text.contains(QStringLiteral("fake device error 5")));
 }
@@ -345,7 +346,7 @@ void TestRecorder::failedRecordSaysSo()
 void TestRecorder::captureEndingByItselfStopsAndSays()
 {
     RecorderRig rig;
-    rig.recorder->openDevice();
+    rig.recorder->reopenEmpty();
     rig.recorder->dorecord();
     rig.settle();
     rig.mci.clear();
@@ -357,8 +358,8 @@ void TestRecorder::captureEndingByItselfStopsAndSays()
 
     // Stopped as by the Stop button, the take still held (no reset of the device).
     QCOMPARE(rig.mci.withoutPoll(), QStringList{QStringLiteral("stop capture")});
-    QVERIFY(!rig.recorder->Timer3()->isActive());
-    QVERIFY(!rig.automation->Timer4()->isActive());
+    QVERIFY(!rig.isRunning("Timer3"));
+    QVERIFY(!rig.isRunning("Timer4"));
     QCOMPARE(rig.prompts.asked.size(), 1);
     QVERIFY(rig.prompts.asked.first().text.contains(QStringLiteral("fake device error 263")));
 
@@ -384,7 +385,7 @@ void TestRecorder::mp3NameCutsTheFileNameOnly()
 {
     QFETCH(QString, wav);
     QFETCH(QString, mp3);
-    QCOMPARE(EncoderRunner::mp3PathFor(wav), mp3);
+    QCOMPARE(TakePaths::mp3PathFor(wav), mp3);
 }
 
 void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()

@@ -1,6 +1,8 @@
 #include "fakes/recorderrig.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 
 RecorderRig::RecorderRig()
@@ -8,7 +10,8 @@ RecorderRig::RecorderRig()
     panel = std::make_unique<StatusPanel>();
     options = std::make_unique<OptionsStore>(dir.path(), panel.get(), nullptr, nullptr, &prompts);
     options->load();
-    recorder = std::make_unique<Recorder>(&mci, panel.get(), options.get(), &prompts, &clock, &host);
+    settings = std::make_unique<OptionsRecorderSettings>(options.get());
+    recorder = std::make_unique<Recorder>(&mci, panel.get(), settings.get(), &prompts, &clock, &host);
     automation = std::make_unique<Automation>(recorder.get(), options.get(), &prompts, &desktop, &host);
     options->setReadoutSource([this] { return recorder->elapsedText(); }, [this] { return recorder->sizeText(); });
 }
@@ -17,6 +20,7 @@ RecorderRig::~RecorderRig()
 {
     automation.reset();
     recorder.reset();
+    settings.reset();
     options.reset();
     panel.reset();
 }
@@ -26,25 +30,64 @@ QString RecorderRig::line(int lcd, int l) const
     return panel->display(lcd - 1)->lineText(l);
 }
 
+QList<QTimer *> RecorderRig::timers() const
+{
+    QList<QTimer *> all;
+    for (QObject *owner : {static_cast<QObject *>(recorder.get()), static_cast<QObject *>(automation.get())})
+        all += owner->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    return all;
+}
+
+QTimer *RecorderRig::timer(const char *name) const
+{
+    const QList<QTimer *> all = timers();
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [name](const QTimer *t) { return t->objectName() == QLatin1String(name); });
+    if (it == all.end())
+        qFatal("RecorderRig: neither the recorder nor the automation has a timer named %s", name);
+    return *it;
+}
+
+bool RecorderRig::isRunning(const char *name) const
+{
+    return timer(name)->isActive();
+}
+
+bool RecorderRig::fire(const char *name)
+{
+    QTimer *t = timer(name);
+    if (!t->isActive()) {
+        qWarning("RecorderRig: %s was not running", name);
+        return false;
+    }
+    bool answered = false;
+    const QMetaObject::Connection spy =
+        QObject::connect(t, &QTimer::timeout, t, [&answered] { answered = true; });
+    // What the timer's own interval running out delivers: QTimer stops a one-shot timer, then emits timeout.
+    QTimerEvent event(t->timerId());
+    QCoreApplication::sendEvent(t, &event);
+    QObject::disconnect(spy);
+    if (!answered)
+        qWarning("RecorderRig: %s did not time out", name);
+    return answered;
+}
+
 void RecorderRig::settle()
 {
     for (int round = 0; round < 20; ++round) {
-        QList<std::pair<QTimer *, QObject *>> pending;
-        for (QObject *owner : {static_cast<QObject *>(recorder.get()), static_cast<QObject *>(automation.get())}) {
-            const auto timers = owner->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-            for (QTimer *t : timers) {
-                if (t->isSingleShot() && t->isActive() && t->objectName() != QLatin1String("Timer5"))
-                    pending.append({t, owner});
-            }
+        QList<QTimer *> pending;
+        for (QTimer *t : timers()) {
+            if (t->isSingleShot() && t->isActive() && t->objectName() != QLatin1String("Timer5"))
+                pending.append(t);
         }
         if (pending.isEmpty())
             return;
         std::stable_sort(pending.begin(), pending.end(),
-                         [](const auto &a, const auto &b) { return a.first->interval() < b.first->interval(); });
-        QTimer *first = pending.first().first;
-        const QByteArray slot = first->objectName().toLatin1() + "Tick";
-        QMetaObject::invokeMethod(pending.first().second, slot.constData());
-        first->stop();
+                         [](const QTimer *a, const QTimer *b) { return a->interval() < b->interval(); });
+        const QByteArray name = pending.first()->objectName().toLatin1();
+        // Found running, so it must fire: a test must never go on as if its work had run.
+        if (!fire(name.constData()))
+            qFatal("RecorderRig::settle: %s could not be fired", name.constData());
     }
 }
 
