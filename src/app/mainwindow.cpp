@@ -424,11 +424,8 @@ void MainWindow::shutdown(bool askQuestions)
         return;
     m_shutDown = true;
 
-    m_shutdownSteps << QStringLiteral("tray removed") << QStringLiteral("hotkeys unregistered");
-
     if (askQuestions && m_options->intOption(QStringLiteral("OptWarnAutosavedOnExit")) == 1 &&
         autosaveFolderHasVisibleFile()) {
-        m_shutdownSteps << QStringLiteral("autosave question");
         if (m_services.prompts->question(QStringLiteral(
                 "You have saved files in the autosave directory. If you wish to keep these files, please "
                 "copy them "
@@ -439,9 +436,7 @@ void MainWindow::shutdown(bool askQuestions)
     }
 
     m_recorder->closeDevice();
-    m_shutdownSteps << QStringLiteral("device closed");
     writeSettingsFiles();
-    m_shutdownSteps << QStringLiteral("settings files written");
 
     m_options->timedRecording()->stopClock();
     m_encoder->Timer7()->stop();
@@ -450,13 +445,10 @@ void MainWindow::shutdown(bool askQuestions)
     m_automation->Timer4()->stop();
     m_recorder->Timer3()->stop();
     m_recorder->Timer2()->stop();
-    m_shutdownSteps << QStringLiteral("timers stopped");
 
     m_options->save();
-    m_shutdownSteps << QStringLiteral("options saved");
     if (m_wavPostSave)
         m_wavPostSave->close();
-    m_shutdownSteps << QStringLiteral("windows closed");
 
     hide();
     emit shutDownFinished();

@@ -69,8 +69,6 @@ public:
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
     QPushButton *button(const QString &objectName) const;
-    // What the shutdown did, in order (for the record and for tests).
-    QStringList shutdownSteps() const { return m_shutdownSteps; }
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -122,7 +120,6 @@ private:
     QString m_sizeMode;
     bool m_pinned = false;
     bool m_shutDown = false;
-    QStringList m_shutdownSteps;
 
     QPoint m_dragOrigin;
     bool m_dragging = false;

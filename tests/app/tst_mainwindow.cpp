@@ -2,59 +2,22 @@
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "convert/encoderrunner.h"
 #include "core/recorder.h"
+#include "core/recordfile.h"
 #include "core/statuspanel.h"
-#include "fakes/fakeclock.h"
-#include "fakes/fakedesktop.h"
-#include "fakes/fakemci.h"
-#include "fakes/fakeusersettings.h"
-#include "fakes/scriptedprompts.h"
+#include "fakes/mainwindowrig.h"
+#include "meter/levelmeter.h"
 #include "options/optionsstore.h"
+#include "options/timedrecording.h"
+#include "windows/wavpostsavewindow.h"
 
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-struct WindowRig {
-    WindowRig()
-    {
-        services.device = &mci;
-        services.prompts = &prompts;
-        services.desktop = &desktop;
-        services.clock = &clock;
-        services.userSettings = &settings;
-        services.programDir = dir.path();
-        services.startMeter = false;
-    }
-    std::unique_ptr<MainWindow> make()
-    {
-        auto w = std::make_unique<MainWindow>(services);
-        w->load();
-        return w;
-    }
-    QByteArray file(const QString &name) const
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void writeFile(const QString &name, const QByteArray &bytes) const
-    {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    QTemporaryDir dir;
-    FakeMci mci;
-    ScriptedPrompts prompts;
-    FakeDesktop desktop;
-    FakeClock clock;
-    FakeUserSettings settings;
-    MainWindowServices services;
-};
 
 const QString kExitQuestion = QStringLiteral(
     "You have saved files in the autosave directory. If you wish to keep these files, please copy them to "
@@ -63,6 +26,10 @@ const QString kExitQuestion = QStringLiteral(
     "the "
     "autosave directory now? ( You can prevent this dialog from being shown in the future by clicking "
     "Options>Autosave and deselecting it.");
+
+// The window's settings files, then the options file, as the journal sees them written.
+const QStringList kSettingsWrites{"file: write settings9.INI", "file: write settingsxy.INI"};
+const QStringList kShutdownWrites = kSettingsWrites + QStringList{"file: write vrsettings.INI"};
 
 } // namespace
 
@@ -87,7 +54,7 @@ private slots:
 
 void TestMainWindow::firstStartGivesDefaultsAndMarker()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     QCOMPARE(w->bar(0)->BarBackColor(), 16777215u);
     QCOMPARE(w->bar(1)->BarForeColor(), 0u);
@@ -102,7 +69,7 @@ void TestMainWindow::firstStartGivesDefaultsAndMarker()
 
 void TestMainWindow::settingsFileBytesThroughTheWindow()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     OptionsStore *o = w->options();
     o->setOption(QStringLiteral("OptAutostopBySize"), 1);
@@ -128,11 +95,11 @@ void TestMainWindow::settingsFileBytesThroughTheWindow()
 
 void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
 {
-    WindowRig rig;
-    rig.writeFile(
+    MainWindowRig rig;
+    QVERIFY(rig.writeFile(
         QStringLiteral("settings9.INI"),
         "1,1,250,45,5850,5850,1200,900,#TRUE#,#FALSE#,5850,\"kept\",\"small\",1052688,5197647,65280,"
-        "1,2,3,0,0,0\r\n");
+        "1,2,3,0,0,0\r\n"));
     auto w = rig.make();
     OptionsStore *o = w->options();
     QCOMPARE(o->intOption(QStringLiteral("OptAutostopBySize")), 1);
@@ -155,11 +122,13 @@ void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
 
 void TestMainWindow::exitButtonWritesBothFilesTwice()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
-    rig.mci.clear();
+    rig.journal.clear();
     w->command6();
-    QCOMPARE(rig.mci.commands.count(QStringLiteral("close capture")), 2);
+    // The button's own close and write, then the shutdown's.
+    QCOMPARE(rig.journal.entries(), QStringList{"device: close capture"} + kSettingsWrites +
+                                        QStringList{"device: close capture"} + kShutdownWrites);
     QVERIFY(!rig.file(QStringLiteral("settings9.INI")).isEmpty());
     QVERIFY(!rig.file(QStringLiteral("settingsxy.INI")).isEmpty());
     QVERIFY(!rig.file(QStringLiteral("vrsettings.INI")).isEmpty());
@@ -167,23 +136,40 @@ void TestMainWindow::exitButtonWritesBothFilesTwice()
 
 void TestMainWindow::shutdownOrderAndLastValues()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     w->options()->setOption(QStringLiteral("OptAutostopByLength"), 1);
     w->options()->setOption(QStringLiteral("OptAutostopLengthMin"), 33);
     w->options()->setOption(QStringLiteral("OptAutosave"), 1);
     w->recorder()->dorecord();
+    w->showWavPostSaveWindow();
+    auto *postSave = w->findChild<WavPostSaveWindow *>();
+    QVERIFY(postSave && postSave->isVisible());
+    QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    rig.journal.clear();
     w->shutdown(true);
 
-    QCOMPARE(w->shutdownSteps(),
-             (QStringList{"tray removed", "hotkeys unregistered", "device closed", "settings files written",
-                          "timers stopped", "options saved", "windows closed"}));
+    // The take's device is closed before anything is written; nobody is asked anything.
+    QCOMPARE(rig.journal.entries(), QStringList{"device: close capture"} + kShutdownWrites);
     QVERIFY(!w->recorder()->Timer2()->isActive());
     QVERIFY(!w->recorder()->Timer3()->isActive());
     QVERIFY(!w->automation()->Timer4()->isActive());
+    QVERIFY(!w->recorder()->Timer5()->isActive());
+    QVERIFY(!w->levelMeter()->Timer6()->isActive());
+    QVERIFY(!w->encoderRunner()->Timer7()->isActive());
+    QVERIFY(!w->options()->timedRecording()->isClockRunning());
+    QVERIFY(!postSave->isVisible());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(finished.size(), 1);
+
+    // Both files hold the values of the moment of exit.
     QVERIFY(rig.file(QStringLiteral("settings9.INI")).startsWith("0,1,700,33,"));
-    const QByteArray options = rig.file(QStringLiteral("vrsettings.INI"));
-    QVERIFY2(options.startsWith("1,"), options.constData());
+    const QByteArray optionsFile = rig.file(QStringLiteral("vrsettings.INI"));
+    const RecordFile options = RecordFile::parse(optionsFile);
+    QCOMPARE(options.count(), 24);
+    QVERIFY2(options.integer(1) == 1, optionsFile.constData());   // OptAutosave
+    QVERIFY2(options.integer(18) == 1, optionsFile.constData());  // OptAutostopByLength
+    QVERIFY2(options.integer(20) == 33, optionsFile.constData()); // OptAutostopLengthMin
 
     // The next start reads what this one wrote.
     auto next = rig.make();
@@ -208,29 +194,37 @@ void TestMainWindow::exitQuestionOnlyForVisibleFiles()
     QFETCH(QString, file);
     QFETCH(bool, asked);
 
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     const QString folder = rig.dir.filePath(QStringLiteral("autosave"));
     QDir().mkpath(folder);
     w->options()->setOption(QStringLiteral("OptAutosaveDir"), folder);
     w->options()->setOption(QStringLiteral("OptWarnAutosavedOnExit"), warnOn ? 1 : 0);
     if (!file.isEmpty())
-        rig.writeFile(QStringLiteral("autosave/") + file, "x");
+        QVERIFY(rig.writeFile(QStringLiteral("autosave/") + file, "x"));
     rig.prompts.answers << true;
+    rig.journal.clear();
     w->shutdown(true);
-    QCOMPARE(rig.prompts.count(kExitQuestion), asked ? 1 : 0);
-    QCOMPARE(rig.desktop.folders, asked ? QStringList{folder} : QStringList{});
+
+    // Asked first, while the take is still open; a Yes opens the folder.
+    QStringList expected;
+    if (asked)
+        expected << QStringLiteral("prompt: question ") + kExitQuestion
+                 << QStringLiteral("desktop: open folder ") + folder;
+    expected << QStringLiteral("device: close capture") << kShutdownWrites;
+    QCOMPARE(rig.journal.entries(), expected);
 }
 
 void TestMainWindow::shutdownWithoutQuestionsAsksNothing()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
-    rig.writeFile(QStringLiteral("autosave/autos1.wav"), "x");
+    QVERIFY(rig.writeFile(QStringLiteral("autosave/autos1.wav"), "x"));
     QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("autosave/autos1.wav"))));
+    rig.journal.clear();
     w->shutdown(false);
     QVERIFY(rig.prompts.asked.isEmpty());
-    QVERIFY(rig.mci.commands.contains(QStringLiteral("close capture")));
+    QCOMPARE(rig.journal.entries(), QStringList{"device: close capture"} + kShutdownWrites);
     QVERIFY(!rig.file(QStringLiteral("vrsettings.INI")).isEmpty());
 }
 
@@ -274,7 +268,7 @@ void TestMainWindow::buttonsCarryNamesAndTooltips()
 {
     QFETCH(QString, name);
     QFETCH(QString, tip);
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     QPushButton *b = w->button(name);
     QVERIFY2(b, qPrintable(name));
@@ -284,7 +278,7 @@ void TestMainWindow::buttonsCarryNamesAndTooltips()
 
 void TestMainWindow::recordButtonResetsFirst()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     rig.mci.clear();
     w->button(QStringLiteral("Command2"))->click();
@@ -298,7 +292,7 @@ void TestMainWindow::recordButtonResetsFirst()
 
 void TestMainWindow::mixerFailureSaysSo()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     rig.desktop.startResult = false;
     w->button(QStringLiteral("command7"))->click();
@@ -311,7 +305,7 @@ void TestMainWindow::mixerFailureSaysSo()
 
 void TestMainWindow::dragOnlyWithLeftButton()
 {
-    WindowRig rig;
+    MainWindowRig rig;
     auto w = rig.make();
     w->move(100, 100);
     w->show();

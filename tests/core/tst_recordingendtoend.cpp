@@ -6,19 +6,14 @@
 #include "controls/meterbar.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
-#include "fakes/fakedesktop.h"
-#include "fakes/fakeusersettings.h"
-#include "fakes/scriptedprompts.h"
+#include "fakes/mainwindowrig.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
-#include "platform/clock.h"
-#include "platform/waveaudiodevice.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -46,30 +41,12 @@ private:
     QProcess m_paplay;
 };
 
+// The main window on the real device, with WAV output only: the conversion window would wait
+// for a user.
 struct Session {
-    Session()
-    {
-        services.device = &device;
-        services.prompts = &prompts;
-        services.desktop = &desktop;
-        services.clock = &clock;
-        services.userSettings = &settings;
-        services.programDir = dir.path();
-        services.startMeter = true;
-        window = std::make_unique<MainWindow>(services);
-        window->load();
-        // WAV output only: the conversion window would wait for a user.
-        window->options()->setOption(QStringLiteral("OptAutoConvertMp3"), 0);
-    }
-    ~Session() { window.reset(); }
+    Session() : window(rig.make()) { window->options()->setOption(QStringLiteral("OptAutoConvertMp3"), 0); }
 
-    QTemporaryDir dir;
-    WaveAudioDevice device;
-    ScriptedPrompts prompts;
-    FakeDesktop desktop;
-    SystemClock clock;
-    FakeUserSettings settings;
-    MainWindowServices services;
+    MainWindowRig rig{MainWindowRig::Sound::Server};
     std::unique_ptr<MainWindow> window;
 };
 
@@ -101,7 +78,7 @@ void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
 {
     REQUIRE_SOUND_SERVER();
     Session s;
-    TonePlayer tone(s.dir.path());
+    TonePlayer tone(s.rig.dir.path());
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
 
@@ -124,8 +101,8 @@ void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
     // The meter heard the tone too.
     QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() > 30, 5000);
 
-    const QString path = s.dir.filePath(QStringLiteral("My take é.wav"));
-    s.prompts.fileNames << path;
+    const QString path = s.rig.dir.filePath(QStringLiteral("My take é.wav"));
+    s.rig.prompts.fileNames << path;
     s.window->button(QStringLiteral("command5"))->click();
     QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" File Saved"));
     checkTone(path, 2.0, 6.0);
@@ -136,7 +113,7 @@ void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
     REQUIRE_SOUND_SERVER();
     Session s;
     OptionsStore *o = s.window->options();
-    const QString folder = s.dir.filePath(QStringLiteral("autosave"));
+    const QString folder = s.rig.dir.filePath(QStringLiteral("autosave"));
     o->setOption(QStringLiteral("OptAutosaveDir"), folder);
     o->setOption(QStringLiteral("OptAutosave"), 1);
     o->setOption(QStringLiteral("OptAutostopBySize"), 1);
@@ -145,14 +122,14 @@ void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
     o->setOption(QStringLiteral("OptUnattended"), 1);
     QCOMPARE(o->recordingFormat(), (RecordingFormat{44100, 2, 16}));
 
-    TonePlayer tone(s.dir.path());
+    TonePlayer tone(s.rig.dir.path());
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
     s.window->button(QStringLiteral("Command2"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(o->intOption(QStringLiteral("OptUnattended")) == 0, 90000);
 
     QCOMPARE(s.window->automation()->autosaveNumber(), 3);
-    QCOMPARE(s.prompts.asked.size(), 1); // the completion question, nothing else
+    QCOMPARE(s.rig.prompts.asked.size(), 1); // the completion question, nothing else
     for (int k = 1; k <= 3; ++k) {
         const QString path = folder + QStringLiteral("/autos%1.wav").arg(k);
         WavAnalysis wav;

@@ -5,6 +5,8 @@
 int FakeMci::sendCommand(const QString &command, QString *answer)
 {
     commands << command;
+    if (journal)
+        journal->add(QStringLiteral("device"), command);
     for (auto it = failures.cbegin(); it != failures.cend(); ++it) {
         if (command.startsWith(it.key()) && it.value() != 0)
             return it.value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/journal.h"
 #include "platform/mcichannel.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ public:
     std::function<void(int result)> captureEnded;
 
     QStringList commands;            // every command, in order
+    Journal *journal = nullptr;      // when set, takes every command too ("device: ...")
     qint64 lengthBytes = 0;          // answer of "status capture length" in bytes
     qint64 lengthMs = 0;             // ... in milliseconds
     int channels = 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/journal.h"
 #include "platform/usersettings.h"
 
 #include <QHash>
@@ -14,6 +15,10 @@ public:
     void setValue(const QString &section, const QString &key, const QVariant &value) override
     {
         values.insert(section + QLatin1Char('/') + key, value);
+        if (journal)
+            journal->add(QStringLiteral("settings"), QStringLiteral("write ") + section + QLatin1Char('/') +
+                                                         key + QLatin1Char('=') + value.toString());
     }
     QHash<QString, QVariant> values;
+    Journal *journal = nullptr; // when set, takes every write too ("settings: write ...")
 };

@@ -2,14 +2,14 @@
 
 void ScriptedPrompts::message(const QString &text, Icon icon, const QString &title)
 {
-    asked << Asked{QStringLiteral("message"), text, title, icon, {}, {}};
+    ask(Asked{QStringLiteral("message"), text, title, icon, {}, {}});
     if (onPrompt)
         onPrompt(asked.last());
 }
 
 bool ScriptedPrompts::question(const QString &text, Icon icon, const QString &title)
 {
-    asked << Asked{QStringLiteral("question"), text, title, icon, {}, {}};
+    ask(Asked{QStringLiteral("question"), text, title, icon, {}, {}});
     if (onPrompt)
         onPrompt(asked.last());
     return answers.isEmpty() ? false : answers.takeFirst();
@@ -18,21 +18,29 @@ bool ScriptedPrompts::question(const QString &text, Icon icon, const QString &ti
 QString ScriptedPrompts::saveFileName(const QString &title, const QString &filter, const QString &directory,
                                       const QString &)
 {
-    asked << Asked{QStringLiteral("save"), title, title, Icon::None, filter, directory};
+    ask(Asked{QStringLiteral("save"), title, title, Icon::None, filter, directory});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
 QString ScriptedPrompts::openFileName(const QString &title, const QString &filter, const QString &directory,
                                       const QString &)
 {
-    asked << Asked{QStringLiteral("open"), title, title, Icon::None, filter, directory};
+    ask(Asked{QStringLiteral("open"), title, title, Icon::None, filter, directory});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
 quint32 ScriptedPrompts::chooseColor()
 {
-    asked << Asked{QStringLiteral("color"), {}, {}, Icon::None, {}, {}};
+    ask(Asked{QStringLiteral("color"), {}, {}, Icon::None, {}, {}});
     return colors.isEmpty() ? 0 : colors.takeFirst();
+}
+
+void ScriptedPrompts::ask(Asked a)
+{
+    if (journal)
+        journal->add(QStringLiteral("prompt"),
+                     a.text.isEmpty() ? a.kind : a.kind + QLatin1Char(' ') + a.text);
+    asked << std::move(a);
 }
 
 QStringList ScriptedPrompts::texts() const

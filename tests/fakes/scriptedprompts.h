@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/journal.h"
 #include "platform/prompts.h"
 
 #include <QList>
@@ -34,7 +35,12 @@ public:
     QList<Asked> asked;
     // Called while a message box or question "is shown" (timers of the caller may run in it).
     std::function<void(const Asked &)> onPrompt;
+    // When set, takes every prompt too: "prompt: question TEXT", "prompt: save TITLE", ...
+    Journal *journal = nullptr;
 
     QStringList texts() const;    // the texts of every message and question, in order
     int count(const QString &text) const;
+
+private:
+    void ask(Asked a);
 };

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +16,7 @@ class TestQualityTables : public QObject
 private slots:
     void rowsGiveTheirFormats_data();
     void rowsGiveTheirFormats();
+    void rowsRunFromPoorestToCdQuality();
     void labelsMatchExactly();
     void formatLine();
     void mp3Presets_data();
@@ -22,53 +25,78 @@ private slots:
     void installedLameAcceptsEveryPreset();
 };
 
+namespace {
+
+// What a row's label says: "44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )" is 44100 samples a
+// second (the dot groups thousands; some rows say kHz, some Hz), 16 bits, two channels, and
+// 172 KiB of audio a second. Nullopt when the label does not read that way.
+struct LabelSays {
+    RecordingFormat format;
+    int kilobytesPerSecond = 0;
+};
+
+std::optional<LabelSays> readLabel(const QString &label)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        R"(^(\d{1,2})\.(\d{3})k?Hz, (8|16)bit (Mono|Stereo), (\d+)k/sec(?: \( [A-Za-z ]+ \))?$)"));
+    const QRegularExpressionMatch m = shape.match(label);
+    if (!m.hasMatch())
+        return std::nullopt;
+    LabelSays says;
+    says.format.sampleRate = m.captured(1).toInt() * 1000 + m.captured(2).toInt();
+    says.format.bitsPerSample = m.captured(3).toInt();
+    says.format.channels = m.captured(4) == QLatin1String("Stereo") ? 2 : 1;
+    says.kilobytesPerSecond = m.captured(5).toInt();
+    return says;
+}
+
+} // namespace
+
 void TestQualityTables::rowsGiveTheirFormats_data()
 {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<int>("bits");
-    QTest::addColumn<int>("channels");
-    const struct {
-        const char *label;
-        int rate, bits, channels;
-    } rows[] = {
-        {"8.000kHz, 8bit Mono, 7k/sec", 8000, 8, 1},
-        {"8.000kHz, 8bit Stereo, 15k/sec", 8000, 8, 2},
-        {"8.000kHz, 16bit Mono, 15k/sec", 8000, 16, 1},
-        {"8.000kHz, 16bit Stereo, 31k/sec", 8000, 16, 2},
-        {"11.025kHz, 8bit Mono, 10k/sec ( Radio Quality )", 11025, 8, 1},
-        {"11.025kHz, 8bit Stereo, 21k/sec", 11025, 8, 2},
-        {"11.025kHz, 16bit Mono, 21k/sec", 11025, 16, 1},
-        {"11.025kHz, 16bit Stereo, 43k/sec", 11025, 16, 2},
-        {"22.050Hz, 8bit Mono, 21k/sec", 22050, 8, 1},
-        {"22.050Hz, 8bit Stereo, 43k/sec", 22050, 8, 2},
-        {"22.050Hz, 16bit Mono, 43k/sec", 22050, 16, 1},
-        {"22.050Hz, 16bit Stereo, 86k/sec", 22050, 16, 2},
-        {"44.100Hz, 8bit Mono, 43k/sec", 44100, 8, 1},
-        {"44.100Hz, 8bit Stereo, 86k/sec", 44100, 8, 2},
-        {"44.100Hz, 16bit Mono, 86k/sec", 44100, 16, 1},
-        {"44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )", 44100, 16, 2},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        QTest::addRow("row %d", row) << row << QString::fromLatin1(r.label) << r.rate << r.bits << r.channels;
-        ++row;
-    }
+    for (int row = 0; row < QualityTables::RowCount; ++row)
+        QTest::addRow("row %d", row) << row;
 }
 
 void TestQualityTables::rowsGiveTheirFormats()
 {
     QFETCH(int, row);
-    QFETCH(QString, label);
-    QFETCH(int, rate);
-    QFETCH(int, bits);
-    QFETCH(int, channels);
-    QCOMPARE(QualityTables::label(row), label);
+    const QString label = QualityTables::label(row);
     QCOMPARE(QualityTables::labels().at(row), label);
-    const RecordingFormat expected{rate, channels, bits};
-    QCOMPARE(QualityTables::format(row), expected);
-    QCOMPARE(QualityTables::formatForLabel(label), std::optional<RecordingFormat>(expected));
+    const std::optional<LabelSays> says = readLabel(label);
+    QVERIFY2(says, qPrintable(label));
+
+    // The row records what its label promises, and the label's rate is that format's, rounded down.
+    QCOMPARE(QualityTables::format(row), says->format);
+    const RecordingFormat f = says->format;
+    QCOMPARE(says->kilobytesPerSecond, f.sampleRate * f.channels * f.bitsPerSample / 8 / 1024);
+    QCOMPARE(QualityTables::formatForLabel(label), std::optional<RecordingFormat>(says->format));
+}
+
+void TestQualityTables::rowsRunFromPoorestToCdQuality()
+{
+    // The row number is what the options file keeps, so the order is part of the file format:
+    // by rate, then bits, then channels, each of the four rates in all four shapes.
+    QCOMPARE(QualityTables::labels().size(), QualityTables::RowCount);
+    QCOMPARE(QualityTables::RowCount, 16);
+    QSet<int> rates;
+    for (int row = 0; row < QualityTables::RowCount; ++row) {
+        const RecordingFormat f = QualityTables::format(row);
+        rates.insert(f.sampleRate);
+        QCOMPARE(f.bitsPerSample, row & 2 ? 16 : 8);
+        QCOMPARE(f.channels, row & 1 ? 2 : 1);
+        if (row % 4 != 0)
+            QCOMPARE(f.sampleRate, QualityTables::format(row - 1).sampleRate);
+        else if (row > 0)
+            QVERIFY(f.sampleRate > QualityTables::format(row - 1).sampleRate);
+    }
+    QCOMPARE(rates, (QSet<int>{8000, 11025, 22050, 44100}));
+
+    // A new user records in CD quality, the last row.
+    QCOMPARE(QualityTables::DefaultRow, QualityTables::RowCount - 1);
+    QCOMPARE(QualityTables::format(QualityTables::DefaultRow), (RecordingFormat{44100, 2, 16}));
+    QVERIFY(QualityTables::label(QualityTables::DefaultRow).endsWith(QLatin1String("( CD Quality )")));
 }
 
 void TestQualityTables::labelsMatchExactly()

@@ -62,6 +62,13 @@ private:
     bool startTone(const QString &file, const QString &sink);
     void stopTone();
     QString formatCommand(int rate, int channels, int bits);
+    // The steps of most takes here: choose the source (the test sink's monitor unless given), open
+    // the device, set the format and record. Empty when every step worked, else what failed.
+    QString startRecording(WaveAudioDevice &device, const WavFile::Format &format,
+                           const QString &source = QString());
+    // startRecording, `ms` of recording, stop; `seconds` gets the wall time from record to stop.
+    QString recordFor(WaveAudioDevice &device, const WavFile::Format &format, int ms,
+                      double *seconds = nullptr);
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
@@ -96,13 +103,23 @@ qint64 lengthBytes(WaveAudioDevice &device)
     return answerOf(device, QStringLiteral("status capture length")).toLongLong();
 }
 
-#define SEND_OK(device, command)                                                                             \
+// The failure of one command as a text, empty when it worked.
+QString failureOf(WaveAudioDevice &device, const QString &command)
+{
+    const int result = device.sendCommand(command);
+    if (result == Mci::Ok)
+        return {};
+    return QStringLiteral("%1 -> %2: %3").arg(command).arg(result).arg(device.errorText(result));
+}
+
+// Fails the test with what went wrong when a helper's steps did not all work.
+#define VERIFY_STEPS(steps)                                                                                  \
     do {                                                                                                     \
-        const int r_ = (device).sendCommand(command);                                                        \
-        QVERIFY2(                                                                                            \
-            r_ == Mci::Ok,                                                                                   \
-            qPrintable(QStringLiteral("%1 -> %2: %3").arg(command).arg(r_).arg((device).errorText(r_))));    \
+        const QString failed_ = (steps);                                                                     \
+        QVERIFY2(failed_.isEmpty(), qPrintable(failed_));                                                    \
     } while (0)
+
+#define SEND_OK(device, command) VERIFY_STEPS(failureOf((device), (command)))
 
 } // namespace
 
@@ -227,6 +244,34 @@ QString TestWaveAudioDevice::formatCommand(int rate, int channels, int bits)
         .arg(bits)
         .arg(alignment)
         .arg(alignment * rate);
+}
+
+QString TestWaveAudioDevice::startRecording(WaveAudioDevice &device, const WavFile::Format &format,
+                                            const QString &source)
+{
+    const QString from = source.isEmpty() ? m_monitor : source;
+    if (!device.chooseSource(from))
+        return QStringLiteral("no source ") + from;
+    for (const QString &command : {QStringLiteral("open new type waveaudio alias capture"),
+                                   formatCommand(format.sampleRate, format.channels, format.bitsPerSample),
+                                   QStringLiteral("record capture")}) {
+        if (const QString failed = failureOf(device, command); !failed.isEmpty())
+            return failed;
+    }
+    return {};
+}
+
+QString TestWaveAudioDevice::recordFor(WaveAudioDevice &device, const WavFile::Format &format, int ms,
+                                       double *seconds)
+{
+    if (const QString failed = startRecording(device, format); !failed.isEmpty())
+        return failed;
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(ms);
+    if (seconds)
+        *seconds = wall.nsecsElapsed() / 1e9;
+    return failureOf(device, QStringLiteral("stop capture"));
 }
 
 void TestWaveAudioDevice::initTestCase()
@@ -440,10 +485,7 @@ void TestWaveAudioDevice::recordsTone()
     QVERIFY(startTone(m_tone1k, m_sink));
 
     WaveAudioDevice device;
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(rate, channels, bits));
-    SEND_OK(device, QStringLiteral("record capture"));
+    VERIFY_STEPS(startRecording(device, {rate, channels, bits}));
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(1000);
@@ -492,12 +534,7 @@ void TestWaveAudioDevice::savesToAwkwardPaths()
 {
     QVERIFY(startTone(m_tone1k, m_sink));
     WaveAudioDevice device;
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(22050, 1, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
-    QTest::qWait(500);
-    SEND_OK(device, QStringLiteral("stop capture"));
+    VERIFY_STEPS(recordFor(device, {22050, 1, 16}, 500));
     stopTone();
     const qint64 bytes = lengthBytes(device);
     QVERIFY(bytes > 0);
@@ -539,12 +576,7 @@ void TestWaveAudioDevice::failedSaveKeepsTake()
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     WaveAudioDevice device;
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(8000, 1, 8));
-    SEND_OK(device, QStringLiteral("record capture"));
-    QTest::qWait(300);
-    SEND_OK(device, QStringLiteral("stop capture"));
+    VERIFY_STEPS(recordFor(device, {8000, 1, 8}, 300));
     const qint64 bytes = lengthBytes(device);
     QVERIFY(bytes > 0);
 
@@ -570,12 +602,7 @@ void TestWaveAudioDevice::recordAgainAppends()
 {
     QVERIFY(startTone(m_tone1k, m_sink));
     WaveAudioDevice device;
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(44100, 2, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
-    QTest::qWait(800);
-    SEND_OK(device, QStringLiteral("stop capture"));
+    VERIFY_STEPS(recordFor(device, {44100, 2, 16}, 800));
     const QString first = path(QStringLiteral("first.wav"));
     SEND_OK(device, QStringLiteral("save capture ") + first);
 
@@ -611,15 +638,8 @@ void TestWaveAudioDevice::longTakeIsContinuous()
 {
     QVERIFY(startTone(m_tone997, m_sink));
     WaveAudioDevice device;
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(44100, 2, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(10000);
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    SEND_OK(device, QStringLiteral("stop capture"));
+    double seconds = 0;
+    VERIFY_STEPS(recordFor(device, {44100, 2, 16}, 10000, &seconds));
     stopTone();
 
     const QString file = path(QStringLiteral("long.wav"));
@@ -639,10 +659,7 @@ void TestWaveAudioDevice::longTakeIsContinuous()
 void TestWaveAudioDevice::countsAudioTheSourceDidNotDeliver()
 {
     WaveAudioDevice device;
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(8000, 1, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
+    VERIFY_STEPS(startRecording(device, {8000, 1, 16}));
     QTest::qWait(600);
     QCOMPARE(device.lostFrames(), qint64(0));
     // A suspended source delivers nothing: that second is missing from the take, and says so.
@@ -709,10 +726,7 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
     QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
     QList<int> handled; // what a recorder listening through the command channel hears
     device.setCaptureEndedHandler([&handled](int result) { handled << result; });
-    QVERIFY(device.chooseSource(sink + QStringLiteral(".monitor")));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(22050, 1, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
+    VERIFY_STEPS(startRecording(device, {22050, 1, 16}, sink + QStringLiteral(".monitor")));
     QTest::qWait(500);
     bool unloaded = false;
     pactl({QStringLiteral("unload-module"), module}, &unloaded);
@@ -764,10 +778,7 @@ void TestWaveAudioDevice::droppedConnectionEndsCapture()
 
     WaveAudioDevice device;
     QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(8000, 1, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
+    VERIFY_STEPS(startRecording(device, {8000, 1, 16}));
     QTest::qWait(400);
     bool closed = false;
     pactl({QStringLiteral("unload-module"), module}, &closed);
@@ -795,20 +806,12 @@ void TestWaveAudioDevice::playsTake()
     QVERIFY(startTone(m_tone1k, m_sink));
     WaveAudioDevice device;
     QSignalSpy finished(&device, &WaveAudioDevice::playbackFinished);
-    QVERIFY(device.chooseSource(m_monitor));
-    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(device, formatCommand(22050, 1, 16));
-    SEND_OK(device, QStringLiteral("record capture"));
-    QTest::qWait(1000);
-    SEND_OK(device, QStringLiteral("stop capture"));
+    VERIFY_STEPS(recordFor(device, {22050, 1, 16}, 1000));
     stopTone();
 
     // Playback goes to the default sink; another device listens to its monitor.
     WaveAudioDevice listener;
-    QVERIFY(listener.chooseSource(QStringLiteral("vorlin_test_sink.monitor")));
-    SEND_OK(listener, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(listener, formatCommand(22050, 1, 16));
-    SEND_OK(listener, QStringLiteral("record capture"));
+    VERIFY_STEPS(startRecording(listener, {22050, 1, 16}, QStringLiteral("vorlin_test_sink.monitor")));
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("playing"));
     QVERIFY(finished.wait(5000));
@@ -838,10 +841,7 @@ void TestWaveAudioDevice::destroyedWhileBusy()
     QFETCH(QString, busyWith);
     {
         auto device = std::make_unique<WaveAudioDevice>();
-        QVERIFY(device->chooseSource(m_monitor));
-        SEND_OK(*device, QStringLiteral("open new type waveaudio alias capture"));
-        SEND_OK(*device, formatCommand(44100, 2, 16));
-        SEND_OK(*device, QStringLiteral("record capture"));
+        VERIFY_STEPS(startRecording(*device, {44100, 2, 16}));
         QTest::qWait(300);
         if (busyWith != QLatin1String("record capture")) {
             SEND_OK(*device, QStringLiteral("stop capture"));
@@ -854,11 +854,7 @@ void TestWaveAudioDevice::destroyedWhileBusy()
     QCOMPARE(QDir(WaveAudioDevice::spoolDirectory()).entryList(QDir::Files), QStringList());
     QVERIFY(WaveAudioDevice::spoolDirectory().startsWith(path(QStringLiteral("cache"))));
     WaveAudioDevice again;
-    QVERIFY(again.chooseSource(m_monitor));
-    SEND_OK(again, QStringLiteral("open new type waveaudio alias capture"));
-    SEND_OK(again, QStringLiteral("record capture"));
-    QTest::qWait(200);
-    SEND_OK(again, QStringLiteral("stop capture"));
+    VERIFY_STEPS(recordFor(again, {11025, 1, 8}, 200)); // the format a new take has anyway
     QVERIFY(lengthBytes(again) > 0);
 }
 

@@ -1,0 +1,52 @@
+#include "fakes/mainwindowrig.h"
+
+#include "platform/clock.h"
+#include "platform/waveaudiodevice.h"
+
+#include <QFile>
+
+MainWindowRig::MainWindowRig(Sound sound)
+{
+    journal.watchFolder(dir.path());
+    mci.journal = &journal;
+    prompts.journal = &journal;
+    desktop.journal = &journal;
+    settings.journal = &journal;
+
+    services.prompts = &prompts;
+    services.desktop = &desktop;
+    services.userSettings = &settings;
+    services.programDir = dir.path();
+    if (sound == Sound::Server) {
+        m_device = std::make_unique<WaveAudioDevice>();
+        m_systemClock = std::make_unique<SystemClock>();
+        services.device = m_device.get();
+        services.clock = m_systemClock.get();
+        services.startMeter = true;
+    } else {
+        services.device = &mci;
+        services.clock = &clock;
+        services.startMeter = false;
+    }
+}
+
+MainWindowRig::~MainWindowRig() = default;
+
+std::unique_ptr<MainWindow> MainWindowRig::make() const
+{
+    auto w = std::make_unique<MainWindow>(services);
+    w->load();
+    return w;
+}
+
+QByteArray MainWindowRig::file(const QString &name) const
+{
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool MainWindowRig::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/mainwindow.h"
+#include "fakes/fakeclock.h"
+#include "fakes/fakedesktop.h"
+#include "fakes/fakemci.h"
+#include "fakes/fakeusersettings.h"
+#include "fakes/journal.h"
+#include "fakes/scriptedprompts.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <memory>
+
+class WaveAudioDevice;
+class SystemClock;
+
+// The main window as main() builds it, on fakes and a fresh program folder. The journal takes the
+// calls of every fake and the files written in the program folder, in the order they happened.
+//
+// With Sound::Fake the device records command strings, the clock stands still and the level meter
+// stays off. With Sound::Server the window records through the real waveaudio device on the test
+// sound server, with the system clock and the meter running; prompts, desktop and user settings
+// are still fakes.
+class MainWindowRig
+{
+public:
+    enum class Sound { Fake, Server };
+
+    explicit MainWindowRig(Sound sound = Sound::Fake);
+    ~MainWindowRig();
+
+    // A new window, loaded as at program start.
+    std::unique_ptr<MainWindow> make() const;
+
+    // A file of the program folder; empty when missing.
+    QByteArray file(const QString &name) const;
+    // Writes a file of the program folder; its folder must exist.
+    bool writeFile(const QString &name, const QByteArray &bytes) const;
+
+    QTemporaryDir dir;
+    Journal journal;
+    FakeMci mci;
+    ScriptedPrompts prompts;
+    FakeDesktop desktop;
+    FakeClock clock;
+    FakeUserSettings settings;
+    MainWindowServices services;
+
+private:
+    std::unique_ptr<WaveAudioDevice> m_device;
+    std::unique_ptr<SystemClock> m_systemClock;
+};
