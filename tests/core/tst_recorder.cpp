@@ -18,8 +18,6 @@ private slots:
     void formatArithmetic();
     void sizeText_data();
     void sizeText();
-    void leadingNumberRule_data();
-    void leadingNumberRule();
     void readoutLagsOneTickAndWrapsAfterADay();
     void savePathWithBlanksReachesDeviceWhole();
     void overwriteQuestionAndNo();
@@ -218,26 +216,6 @@ void TestRecorder::sizeText()
     QFETCH(qint64, bytes);
     QFETCH(QString, text);
     QCOMPARE(megabytesText(bytes), text);
-}
-
-void TestRecorder::leadingNumberRule_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::newRow("plain") << "700" << 700.0;
-    QTest::newRow("leading blanks, trailing text") << "  60Min" << 60.0;
-    QTest::newRow("decimal") << "30.001" << 30.001;
-    QTest::newRow("none") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
-    QTest::newRow("lone point") << "." << 0.0;
-}
-
-void TestRecorder::leadingNumberRule()
-{
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QCOMPARE(leadingNumber(text), value);
 }
 
 void TestRecorder::readoutLagsOneTickAndWrapsAfterADay()

@@ -691,6 +691,11 @@ void TestOptionsStore::zeroPrefix_data()
     QTest::newRow("the fields' first text") << QStringLiteral("00") << QStringLiteral("00");
     QTest::newRow("typed with its zero") << QStringLiteral("07") << QStringLiteral("07");
     QTest::newRow("two digits") << QStringLiteral("45") << QStringLiteral("45");
+    // One character that is no digit reads as 0, a blank or a tab alike.
+    QTest::newRow("a blank") << QStringLiteral(" ") << QStringLiteral("0 ");
+    QTest::newRow("a tab") << QStringLiteral("\t") << QStringLiteral("0\t");
+    QTest::newRow("a sign") << QStringLiteral("-") << QStringLiteral("0-");
+    QTest::newRow("a tab before a digit") << QStringLiteral("\t7") << QStringLiteral("\t7");
 }
 
 void TestOptionsStore::zeroPrefix()
