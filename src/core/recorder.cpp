@@ -143,7 +143,7 @@ void Recorder::dorecord()
     }
 
     statusLine(2, QStringLiteral(" Now Recording"), 50);
-    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+    if (m_options->intOption(Opt::Unattended) != 1)
         statusLine(3, QString(), 50);
     statusLine(4, QString(), 50);
 }
@@ -151,8 +151,8 @@ void Recorder::dorecord()
 void Recorder::dostop()
 {
     bool unattendedStopped = false;
-    if (m_options->intOption(QStringLiteral("OptUnattended")) == 1) {
-        m_options->setOption(QStringLiteral("OptUnattended"), 0);
+    if (m_options->intOption(Opt::Unattended) == 1) {
+        m_options->setOption(Opt::Unattended, 0);
         m_prompts->message(QStringLiteral("The unattended record feature has been disabled."));
         unattendedStopped = true;
     } else if (m_mode == QLatin1String("playback")) {
@@ -266,10 +266,10 @@ void Recorder::dosave()
     send(kCloseAll);
     send(kOpen);
 
-    if (m_options->boolOption(QStringLiteral("OptOutputWav")))
+    if (m_options->boolOption(Opt::OutputWav))
         m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
 
-    if (m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
+    if (m_options->boolOption(Opt::OutputMp3)) {
         const QString mp3 = EncoderRunner::mp3PathFor(savePath);
         m_host->runencoder(m_options->encoderPreset(), savePath, mp3);
         m_paths.LastMp3Path = mp3;

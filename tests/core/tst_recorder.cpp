@@ -61,9 +61,9 @@ void TestRecorder::settledStatusLines()
     QFETCH(QString, line3);
 
     RecorderRig rig;
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     rig.mci.writeFiles = true;
     rig.recorder->openDevice();
     Recorder &r = *rig.recorder;
@@ -87,19 +87,19 @@ void TestRecorder::settledStatusLines()
     } else if (operation == QLatin1String("stopEmpty")) {
         r.dostop();
     } else if (operation == QLatin1String("stopAutosave")) {
-        rig.set("OptAutosave", 1);
-        rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("auto")));
+        rig.set(Opt::Autosave, 1);
+        rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
         r.dorecord();
         r.dostop();
     } else if (operation == QLatin1String("stopUnattended")) {
-        rig.set("OptAutosave", 1);
-        rig.set("OptAutostopBySize", 1);
-        rig.set("OptUnattended", 1);
+        rig.set(Opt::Autosave, 1);
+        rig.set(Opt::AutostopBySize, 1);
+        rig.set(Opt::Unattended, 1);
         r.dorecord();
         rig.settle();
         r.dostop();
         QVERIFY(rig.mci.savedPaths.isEmpty());
-        QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+        QCOMPARE(rig.options->intOption(Opt::Unattended), 0);
         QCOMPARE(rig.prompts.count(QStringLiteral("The unattended record feature has been disabled.")), 1);
     } else if (operation == QLatin1String("save")) {
         r.dorecord();
@@ -112,8 +112,8 @@ void TestRecorder::settledStatusLines()
         r.doreset();
     } else if (operation.startsWith(QLatin1String("captureEnded"))) {
         if (operation.endsWith(QLatin1String("Autosave"))) {
-            rig.set("OptAutosave", 1);
-            rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("auto")));
+            rig.set(Opt::Autosave, 1);
+            rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
         }
         r.dorecord();
         rig.settle();
@@ -131,9 +131,9 @@ void TestRecorder::settledStatusLines()
 void TestRecorder::commandSequenceOfATake()
 {
     RecorderRig rig;
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     const QString path = rig.dir.filePath(QStringLiteral("take.wav"));
     rig.prompts.fileNames << path;
 
@@ -245,9 +245,9 @@ void TestRecorder::readoutLagsOneTickAndWrapsAfterADay()
 void TestRecorder::savePathWithBlanksReachesDeviceWhole()
 {
     RecorderRig rig;
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     QDir(rig.dir.path()).mkpath(QStringLiteral("My Takes"));
     const QString path = rig.dir.filePath(QStringLiteral("My Takes/a b.wav"));
     rig.prompts.fileNames << path;
@@ -368,8 +368,8 @@ void TestRecorder::mp3NameCutsTheFileNameOnly()
 void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()
 {
     RecorderRig rig;
-    rig.set("OptAutoConvertMp3", 1); // MP3 output
-    QVERIFY(rig.options->boolOption(QStringLiteral("OptOutputMp3")));
+    rig.set(Opt::AutoConvertMp3, 1); // MP3 output
+    QVERIFY(rig.options->boolOption(Opt::OutputMp3));
     QDir(rig.dir.path()).mkpath(QStringLiteral("my.music"));
     const QString path = rig.dir.filePath(QStringLiteral("my.music/song.take.wav"));
     const QString mp3 = rig.dir.filePath(QStringLiteral("my.music/song.mp3"));

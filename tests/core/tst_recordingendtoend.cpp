@@ -59,7 +59,7 @@ struct Session {
         window = std::make_unique<MainWindow>(services);
         window->load();
         // WAV output only: the conversion window would wait for a user.
-        window->options()->setOption(QStringLiteral("OptAutoConvertMp3"), 0);
+        window->options()->setOption(Opt::AutoConvertMp3, 0);
     }
     ~Session() { window.reset(); }
 
@@ -137,19 +137,19 @@ void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
     Session s;
     OptionsStore *o = s.window->options();
     const QString folder = s.dir.filePath(QStringLiteral("autosave"));
-    o->setOption(QStringLiteral("OptAutosaveDir"), folder);
-    o->setOption(QStringLiteral("OptAutosave"), 1);
-    o->setOption(QStringLiteral("OptAutostopBySize"), 1);
-    o->setOption(QStringLiteral("OptAutostopSizeMB"), 1);
-    o->setOption(QStringLiteral("OptUnattendedCount"), 3);
-    o->setOption(QStringLiteral("OptUnattended"), 1);
+    o->setOption(Opt::AutosaveDir, folder);
+    o->setOption(Opt::Autosave, 1);
+    o->setOption(Opt::AutostopBySize, 1);
+    o->setOption(Opt::AutostopSizeMB, 1);
+    o->setOption(Opt::UnattendedCount, 3);
+    o->setOption(Opt::Unattended, 1);
     QCOMPARE(o->recordingFormat(), (RecordingFormat{44100, 2, 16}));
 
     TonePlayer tone(s.dir.path());
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
     s.window->button(QStringLiteral("Command2"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(o->intOption(QStringLiteral("OptUnattended")) == 0, 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(o->intOption(Opt::Unattended) == 0, 90000);
 
     QCOMPARE(s.window->automation()->autosaveNumber(), 3);
     QCOMPARE(s.prompts.asked.size(), 1); // the completion question, nothing else
