@@ -10,6 +10,8 @@
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "meter/levelmeter.h"
+#include "options/optionsformstate.h"
+#include "options/optionspresenter.h"
 #include "options/optionsrecordersettings.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
@@ -73,13 +75,16 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground, false);
     buildUi();
 
-    m_options = new OptionsStore(m_services.programDir, m_panel, m_bar0, m_bar1, m_services.prompts, this);
+    m_options = new OptionsStore(m_services.programDir, m_services.prompts, this);
+    // The store's views before anything else listens to it (see OptionsStore).
+    m_optionsPresenter = new OptionsPresenter(m_options, m_panel, m_bar0, m_bar1, this);
+    m_optionsForm = new OptionsFormState(m_options, this);
     m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
     m_recorder = new Recorder(m_services.device, m_panel, m_recorderSettings.get(), m_services.prompts,
                               m_services.clock, this, this);
     m_automation = new Automation(m_recorder, m_options, m_services.prompts, m_services.desktop, this, this);
-    m_options->setReadoutSource([this] { return m_recorder->elapsedText(); },
-                                [this] { return m_recorder->sizeText(); });
+    m_optionsPresenter->setReadoutSource([this] { return m_recorder->elapsedText(); },
+                                         [this] { return m_recorder->sizeText(); });
     connect(m_options, &OptionsStore::showOptionsRequested, this, &MainWindow::showOptionsWindow);
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
@@ -110,8 +115,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecord);
     connect(timed, &TimedRecording::dostopRequested, m_recorder, &Recorder::dostop);
     timed->startClock();
-    m_meter->attachBars(m_bar0, m_bar1,
-                        [this] { return m_options->intOption(QStringLiteral("OptShowMeterPercent")) == 1; });
+    m_meter->attachBars(m_bar0, m_bar1, [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
 }
 
 MainWindow::~MainWindow() = default;
@@ -239,9 +243,8 @@ void MainWindow::buildUi()
     });
     connect(mixer, &QPushButton::clicked, this, &MainWindow::startMixer);
     connect(optionsButton, &QPushButton::clicked, this, [this] { showOptionsWindow(-1); });
-    connect(folder, &QPushButton::clicked, this, [this] {
-        m_services.desktop->openFolder(m_options->textOption(QStringLiteral("OptAutosaveDir")));
-    });
+    connect(folder, &QPushButton::clicked, this,
+            [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); });
     connect(help, &QPushButton::clicked, this, &MainWindow::openHelp);
     connect(minimize, &QPushButton::clicked, this, [this] {
         // Until the tray icon can bring a hidden window back, minimizing keeps it reachable.
@@ -323,7 +326,7 @@ void MainWindow::load()
     m_recorder->stopReadout();
     m_recorder->reopenEmpty();
 
-    if (m_options->intOption(QStringLiteral("OptTrayOnStart")) == 1)
+    if (m_options->intOption(Opt::TrayOnStart) == 1)
         m_timer2000->start();
 }
 
@@ -353,15 +356,15 @@ void MainWindow::readSettingsFile()
 
     m_carriedText = s.carriedText;
 
-    m_options->setOption(QStringLiteral("OptAutorun"), s.OptAutorun);
-    m_options->setOption(QStringLiteral("OptTrayOnStart"), s.OptTrayOnStart);
+    m_options->setOption(Opt::Autorun, s.OptAutorun);
+    m_options->setOption(Opt::TrayOnStart, s.OptTrayOnStart);
     m_sizeMode = s.windowSizeMode;
-    m_options->setOption(QStringLiteral("OptAutostopBySize"), s.OptAutostopBySize);
-    m_options->setOption(QStringLiteral("OptAutostopByLength"), s.OptAutostopByLength);
-    m_options->setOption(QStringLiteral("OptAutostopSizeMB"), s.OptAutostopSizeMB);
-    m_options->setOption(QStringLiteral("OptAutostopLengthMin"), s.OptAutostopLengthMin);
+    m_options->setOption(Opt::AutostopBySize, s.OptAutostopBySize);
+    m_options->setOption(Opt::AutostopByLength, s.OptAutostopByLength);
+    m_options->setOption(Opt::AutostopSizeMB, s.OptAutostopSizeMB);
+    m_options->setOption(Opt::AutostopLengthMin, s.OptAutostopLengthMin);
 
-    if (m_options->intOption(QStringLiteral("OptTrayOnStart")) == 1)
+    if (m_options->intOption(Opt::TrayOnStart) == 1)
         hide();
 
     if (const std::optional<QSize> twips = MainWindowSettings::windowSizeForMode(m_sizeMode))
@@ -379,15 +382,15 @@ void MainWindow::ensureFirstRunMarker()
 void MainWindow::writeSettingsFiles()
 {
     MainWindowSettings s;
-    s.OptAutostopBySize = m_options->intOption(QStringLiteral("OptAutostopBySize"));
-    s.OptAutostopByLength = m_options->intOption(QStringLiteral("OptAutostopByLength"));
-    s.OptAutostopSizeMB = m_options->intOption(QStringLiteral("OptAutostopSizeMB"));
-    s.OptAutostopLengthMin = m_options->intOption(QStringLiteral("OptAutostopLengthMin"));
+    s.OptAutostopBySize = m_options->intOption(Opt::AutostopBySize);
+    s.OptAutostopByLength = m_options->intOption(Opt::AutostopByLength);
+    s.OptAutostopSizeMB = m_options->intOption(Opt::AutostopSizeMB);
+    s.OptAutostopLengthMin = m_options->intOption(Opt::AutostopLengthMin);
     s.setWindowHeight(float(height() * kTwipsPerPixel));
     s.windowLeft = float(x() * kTwipsPerPixel);
     s.windowTop = float(y() * kTwipsPerPixel);
-    s.OptOutputWav = m_options->boolOption(QStringLiteral("OptOutputWav"));
-    s.OptOutputMp3 = m_options->boolOption(QStringLiteral("OptOutputMp3"));
+    s.OptOutputWav = m_options->boolOption(Opt::OutputWav);
+    s.OptOutputMp3 = m_options->boolOption(Opt::OutputMp3);
     s.carriedText = m_carriedText;
     s.windowSizeMode = m_sizeMode;
     s.lcd1BacklightColor = m_panel->LCD1()->BacklightColor();
@@ -396,8 +399,8 @@ void MainWindow::writeSettingsFiles()
     s.lcd2BacklightColor = m_panel->LCD2()->BacklightColor();
     s.lcd2UnlitColor = m_panel->LCD2()->UnlitColor();
     s.lcd2LitColor = m_panel->LCD2()->LitColor();
-    s.OptAutorun = m_options->intOption(QStringLiteral("OptAutorun"));
-    s.OptTrayOnStart = m_options->intOption(QStringLiteral("OptTrayOnStart"));
+    s.OptAutorun = m_options->intOption(Opt::Autorun);
+    s.OptTrayOnStart = m_options->intOption(Opt::TrayOnStart);
     // Written from whether the window is pinned now, so a pin read at startup lasts.
     s.pinOnTop = m_pinned ? 1 : 0;
     s.write(m_services.programDir);
@@ -413,8 +416,7 @@ void MainWindow::command6()
 
 bool MainWindow::autosaveFolderHasVisibleFile() const
 {
-    QDirIterator it(m_options->textOption(QStringLiteral("OptAutosaveDir")),
-                    QDir::Files | QDir::NoDotAndDotDot);
+    QDirIterator it(m_options->textOption(Opt::AutosaveDir), QDir::Files | QDir::NoDotAndDotDot);
     return it.hasNext();
 }
 
@@ -424,7 +426,7 @@ void MainWindow::shutdown(bool askQuestions)
         return;
     m_shutDown = true;
 
-    if (askQuestions && m_options->intOption(QStringLiteral("OptWarnAutosavedOnExit")) == 1 &&
+    if (askQuestions && m_options->intOption(Opt::WarnAutosavedOnExit) == 1 &&
         autosaveFolderHasVisibleFile()) {
         if (m_services.prompts->question(QStringLiteral(
                 "You have saved files in the autosave directory. If you wish to keep these files, please "
@@ -432,7 +434,7 @@ void MainWindow::shutdown(bool askQuestions)
                 "to another location to avoid them being overwritten next time the autosave feature is used. "
                 "Would you like to open the autosave directory now? ( You can prevent this dialog from being "
                 "shown in the future by clicking Options>Autosave and deselecting it.")))
-            m_services.desktop->openFolder(m_options->textOption(QStringLiteral("OptAutosaveDir")));
+            m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir));
     }
 
     m_recorder->closeDevice();

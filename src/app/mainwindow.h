@@ -22,6 +22,8 @@ class Recorder;
 class Automation;
 class OptionsStore;
 class OptionsRecorderSettings;
+class OptionsPresenter;
+class OptionsFormState;
 class LevelMeter;
 class EncoderRunner;
 class ConvertCommands;
@@ -64,6 +66,7 @@ public:
     Recorder *recorder() const { return m_recorder; }
     Automation *automation() const { return m_automation; }
     OptionsStore *options() const { return m_options; }
+    OptionsFormState *optionsForm() const { return m_optionsForm; }
     StatusPanel *statusPanel() const { return m_panel; }
     MeterBar *bar(int index) const { return index == 0 ? m_bar0 : m_bar1; }
     LevelMeter *levelMeter() const { return m_meter; }
@@ -107,6 +110,8 @@ private:
     MeterBar *m_bar1 = nullptr;
     OptionsStore *m_options = nullptr;
     std::unique_ptr<OptionsRecorderSettings> m_recorderSettings;
+    OptionsPresenter *m_optionsPresenter = nullptr;
+    OptionsFormState *m_optionsForm = nullptr;
     Recorder *m_recorder = nullptr;
     Automation *m_automation = nullptr;
     LevelMeter *m_meter = nullptr;

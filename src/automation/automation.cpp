@@ -61,33 +61,33 @@ void Automation::statusLine(int line, const QString &text, int rate)
 
 QString Automation::autosavePath(qint64 number) const
 {
-    return m_options->textOption(QStringLiteral("OptAutosaveDir")) + QStringLiteral("/autos") +
-           QString::number(number) + QStringLiteral(".wav");
+    return m_options->textOption(Opt::AutosaveDir) + QStringLiteral("/autos") + QString::number(number) +
+           QStringLiteral(".wav");
 }
 
 QString Automation::counterText() const
 {
     return QStringLiteral(" Unattended Record: ") + QString::number(m_takeNumber) + QStringLiteral("/") +
-           m_options->labelText(QStringLiteral("Label22"));
+           QString::number(m_options->unattendedCount());
 }
 
 bool Automation::unattendedPreconditions()
 {
-    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+    if (m_options->intOption(Opt::Unattended) != 1)
         return true;
 
     bool disable = false;
-    if (m_options->intOption(QStringLiteral("OptAutosave")) != 1) {
+    if (m_options->intOption(Opt::Autosave) != 1) {
         if (m_prompts->question(QStringLiteral("The Autosave feature is currently disabled. This is required "
                                                "to use the Unattended Recording "
                                                "feature. Would you like to enable it? ( The unattended "
                                                "record will be disabled if you select No )"))) {
-            m_options->setOption(QStringLiteral("OptAutosave"), 1);
+            m_options->setOption(Opt::Autosave, 1);
             return false;
         }
         disable = true;
-    } else if (m_options->intOption(QStringLiteral("OptAutostopBySize")) != 1 &&
-               m_options->intOption(QStringLiteral("OptAutostopByLength")) != 1) {
+    } else if (m_options->intOption(Opt::AutostopBySize) != 1 &&
+               m_options->intOption(Opt::AutostopByLength) != 1) {
         if (m_prompts->question(UnattendedTexts::autostopQuestion())) {
             m_host->showOptionsWindow(0);
             return false;
@@ -96,7 +96,7 @@ bool Automation::unattendedPreconditions()
     }
 
     if (disable) {
-        m_options->setOption(QStringLiteral("OptUnattended"), 0);
+        m_options->setOption(Opt::Unattended, 0);
         m_prompts->message(UnattendedTexts::disabledText());
         return false;
     }
@@ -106,14 +106,14 @@ bool Automation::unattendedPreconditions()
 
 void Automation::Timer4Tick()
 {
-    const double sizeTarget = leadingNumber(m_options->labelText(QStringLiteral("Label700")));
+    const double sizeTarget = m_options->autostopSizeMB();
     const double size = leadingNumber(m_recorder->sizeText());
-    if (m_options->intOption(QStringLiteral("OptAutostopBySize")) == 1 && !(sizeTarget > size))
+    if (m_options->intOption(Opt::AutostopBySize) == 1 && !(sizeTarget > size))
         autostop(StopReason::Size);
 
-    const double lengthTarget = leadingNumber(m_options->labelText(QStringLiteral("Label900")));
+    const double lengthTarget = m_options->autostopLengthMinutes();
     const double minutes = double(m_recorder->elapsedSeconds()) / 60.0;
-    if (m_options->intOption(QStringLiteral("OptAutostopByLength")) == 1 && !(lengthTarget > minutes))
+    if (m_options->intOption(Opt::AutostopByLength) == 1 && !(lengthTarget > minutes))
         autostop(StopReason::Length);
 }
 
@@ -135,7 +135,7 @@ void Automation::autostop(StopReason reason)
 
 void Automation::doautosavecheck()
 {
-    if (m_options->intOption(QStringLiteral("OptAutosave")) == 1) {
+    if (m_options->intOption(Opt::Autosave) == 1) {
         statusLine(3, QStringLiteral(" File has been autosaved"));
         doautosave();
     } else {
@@ -164,7 +164,7 @@ bool Automation::saveIntoAutosaveFolder(const QString &path)
 
     // Keep the take in the device and end the run: the next take must never start over a take
     // that could not be saved.
-    m_options->setOption(QStringLiteral("OptUnattended"), 0);
+    m_options->setOption(Opt::Unattended, 0);
     statusLine(2, QStringLiteral(" Autosave Failed"));
     statusLine(3, QString());
     m_prompts->message(QStringLiteral("The recording could not be autosaved into the folder:\n") + dir +
@@ -188,8 +188,7 @@ void Automation::doautosave()
     m_recorder->closeAll();
     m_recorder->stopLengthPoll();
 
-    if (m_options->intOption(QStringLiteral("OptAutoConvertMp3")) == 1 &&
-        m_options->boolOption(QStringLiteral("OptOutputMp3"))) {
+    if (m_options->intOption(Opt::AutoConvertMp3) == 1 && m_options->boolOption(Opt::OutputMp3)) {
         const QString mp3 = TakePaths::mp3PathFor(path);
         m_host->runencoder(QString(), path, mp3);
         paths.LastMp3Path = mp3;
@@ -201,10 +200,10 @@ void Automation::doautosave()
     paths.LastSavedDir = Recorder::GetPath(paths.LastSavedPath);
     m_recorder->doreset();
 
-    if (m_options->intOption(QStringLiteral("OptUnattended")) != 1)
+    if (m_options->intOption(Opt::Unattended) != 1)
         return;
 
-    if (leadingNumber(m_options->labelText(QStringLiteral("Label22"))) > double(m_takeNumber)) {
+    if (m_options->unattendedCount() > m_takeNumber) {
         ++m_takeNumber;
         m_recorder->dorecord();
         return;
@@ -216,8 +215,8 @@ void Automation::doautosave()
             "You may now turn off the 'autostop' and 'autosave' functions if you choose. Would you like to "
             "open "
             "the Autosave directory to view your saved files?")))
-        m_desktop->openFolder(m_options->textOption(QStringLiteral("OptAutosaveDir")));
-    m_options->setOption(QStringLiteral("OptUnattended"), 0);
+        m_desktop->openFolder(m_options->textOption(Opt::AutosaveDir));
+    m_options->setOption(Opt::Unattended, 0);
     m_recorder->cancelSavePlayResetLater();
     m_timer900->start();
     m_recorder->clearLine3Later();
@@ -233,7 +232,7 @@ void Automation::Timer101Tick()
 void Automation::Timer500Tick()
 {
     m_timer500->stop();
-    if (m_options->intOption(QStringLiteral("OptUnattended")) == 1) {
+    if (m_options->intOption(Opt::Unattended) == 1) {
         m_recorder->panel()->LCD1()->WriteLineAnimated(3, counterText());
         // The box that says just "Timer" is the design's own, not a leftover debug message: keep it.
         m_prompts->message(QStringLiteral("Timer"));

@@ -1,5 +1,7 @@
 #include "controls/lcddisplay.h"
 
+#include "platform/bgrcolor.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMap>
@@ -129,11 +131,6 @@ const GlyphRows &glyphFor(QChar ch)
     if (code >= kFirstGlyph && code <= kLastGlyph)
         return kFont[code - kFirstGlyph];
     return kUnknownGlyph;
-}
-
-QColor fromBgr(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
 // One step of the slide-in per 2000 / rate ms, counted in timer ticks.
@@ -275,9 +272,9 @@ const QImage &LcdDisplay::Private::glyphImage(QChar ch)
         return *it;
 
     QImage img(layout.cell, QImage::Format_RGB32);
-    img.fill(fromBgr(back));
-    const QColor litColor = fromBgr(lit);
-    const QColor unlitColor = fromBgr(unlit);
+    img.fill(colorFromBgr(back));
+    const QColor litColor = colorFromBgr(lit);
+    const QColor unlitColor = colorFromBgr(unlit);
     const GlyphRows &rows = glyphFor(ch);
     QPainter p(&img);
     for (int r = 0; r < kDotRows; ++r) {
@@ -502,9 +499,9 @@ void LcdDisplay::paintEvent(QPaintEvent *event)
     const CellLayout &lay = d->layout;
 
     QPainter p(this);
-    p.fillRect(event->rect(), fromBgr(d->back));
+    p.fillRect(event->rect(), colorFromBgr(d->back));
     // The edge of the glass: a faint line between the backlight and the dot colour.
-    const QColor back = fromBgr(d->back), unlit = fromBgr(d->unlit);
+    const QColor back = colorFromBgr(d->back), unlit = colorFromBgr(d->unlit);
     p.setPen(QColor((back.red() + unlit.red()) / 2, (back.green() + unlit.green()) / 2,
                     (back.blue() + unlit.blue()) / 2));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -1,5 +1,7 @@
 #include "controls/meterbar.h"
 
+#include "platform/bgrcolor.h"
+
 #include <QFont>
 #include <QPainter>
 
@@ -9,11 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-QColor fromBgr(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 QColor blend(const QColor &a, const QColor &b, double t)
 {
@@ -116,9 +113,9 @@ QSize MeterBar::minimumSizeHint() const
 
 void MeterBar::paintEvent(QPaintEvent *)
 {
-    const QColor back = fromBgr(m_back);
-    const QColor fore = fromBgr(m_fore);
-    const QColor fill = fromBgr(fillColorForCode(m_fillCode));
+    const QColor back = colorFromBgr(m_back);
+    const QColor fore = colorFromBgr(m_fore);
+    const QColor fill = colorFromBgr(fillColorForCode(m_fillCode));
 
     QPainter p(this);
     p.fillRect(rect(), back);

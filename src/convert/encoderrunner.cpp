@@ -276,8 +276,7 @@ void EncoderRunner::Timer7Tick()
 
     if (anyWatched && allGood) {
         m_status->showDone();
-        if (m_options->intOption(QStringLiteral("OptDeleteWavAfterMp3")) &&
-            m_options->intOption(QStringLiteral("OptAutoConvertMp3"))) {
+        if (m_options->intOption(Opt::DeleteWavAfterMp3) && m_options->intOption(Opt::AutoConvertMp3)) {
             QFile::remove(m_EncoderInputPath);
             // Said only when true: a WAV that could not be deleted is still there.
             if (!QFileInfo::exists(m_EncoderInputPath))
@@ -288,7 +287,7 @@ void EncoderRunner::Timer7Tick()
     }
     m_watching = false;
     m_timer7->stop();
-    if (m_options->intOption(QStringLiteral("OptUnattended")))
+    if (m_options->intOption(Opt::Unattended))
         m_status->requestClose();
 }
 

@@ -2,15 +2,16 @@
 
 #include "controls/meterbar.h"
 #include "core/statuspanel.h"
+#include "platform/bgrcolor.h"
 
 namespace {
 
-constexpr quint32 rgb(quint32 r, quint32 g, quint32 b)
+quint32 rgb(int r, int g, int b)
 {
-    return r | (g << 8) | (b << 16);
+    return bgrFromColor(QColor(r, g, b));
 }
 
-constexpr ColorSchemes::Scheme Schemes[] = {
+const ColorSchemes::Scheme Schemes[] = {
     // Classic
     {rgb(0xFE, 0xFD, 0xE2), rgb(0xC0, 0xC0, 0xC0), rgb(0x0F, 0x0F, 0x0F), rgb(0xFE, 0xFD, 0xE2), rgb(0, 0, 0),
      4},

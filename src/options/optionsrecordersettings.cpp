@@ -11,22 +11,22 @@ RecordingFormat OptionsRecorderSettings::recordingFormat() const
 
 bool OptionsRecorderSettings::unattended() const
 {
-    return m_options->intOption(QStringLiteral("OptUnattended")) == 1;
+    return m_options->intOption(Opt::Unattended) == 1;
 }
 
 void OptionsRecorderSettings::clearUnattended()
 {
-    m_options->setOption(QStringLiteral("OptUnattended"), 0);
+    m_options->setOption(Opt::Unattended, 0);
 }
 
 bool OptionsRecorderSettings::outputWav() const
 {
-    return m_options->boolOption(QStringLiteral("OptOutputWav"));
+    return m_options->boolOption(Opt::OutputWav);
 }
 
 bool OptionsRecorderSettings::outputMp3() const
 {
-    return m_options->boolOption(QStringLiteral("OptOutputMp3"));
+    return m_options->boolOption(Opt::OutputMp3);
 }
 
 QString OptionsRecorderSettings::encoderPreset() const

@@ -1,8 +1,6 @@
 #include "options/optionsstore.h"
 
-#include "controls/lcddisplay.h"
 #include "core/recordfile.h"
-#include "core/statuspanel.h"
 #include "options/colorschemes.h"
 #include "options/qualitytables.h"
 #include "options/timedrecording.h"
@@ -16,95 +14,6 @@
 #include <limits>
 
 namespace {
-
-enum class Id {
-    Autosave,
-    ShowSaveDialog,
-    AutosaveDir,
-    ShowMeterPercent,
-    MeterColor,
-    RecordingQuality,
-    OutputFormat,
-    OutputWav,
-    OutputMp3,
-    ColorScheme,
-    DeleteWavAfterMp3,
-    TimedRecord,
-    TimedStartHour,
-    TimedStartMinute,
-    TimedStopHour,
-    TimedStopMinute,
-    Unattended,
-    UnattendedCount,
-    AutostopByLength,
-    AutostopBySize,
-    AutostopLengthMin,
-    AutostopSizeMB,
-    AutosaveDrive,
-    Mp3Quality,
-    WarnAutosavedOnExit,
-    Autorun,
-    TrayOnStart,
-    AutoConvertMp3,
-    HiddenDeleteWav,
-    EncoderPreset,
-};
-
-struct Name {
-    const char *name;
-    Id id;
-};
-
-constexpr Name Names[] = {
-    {"OptAutosave", Id::Autosave},
-    {"OptShowSaveDialog", Id::ShowSaveDialog},
-    {"OptAutosaveDir", Id::AutosaveDir},
-    {"OptShowMeterPercent", Id::ShowMeterPercent},
-    {"OptMeterColor", Id::MeterColor},
-    {"OptRecordingQuality", Id::RecordingQuality},
-    {"OptOutputFormat", Id::OutputFormat},
-    {"OptOutputWav", Id::OutputWav},
-    {"OptOutputMp3", Id::OutputMp3},
-    {"OptColorScheme", Id::ColorScheme},
-    {"OptDeleteWavAfterMp3", Id::DeleteWavAfterMp3},
-    {"OptTimedRecord", Id::TimedRecord},
-    {"OptTimedStartHour", Id::TimedStartHour},
-    {"OptTimedStartMinute", Id::TimedStartMinute},
-    {"OptTimedStopHour", Id::TimedStopHour},
-    {"OptTimedStopMinute", Id::TimedStopMinute},
-    {"OptUnattended", Id::Unattended},
-    {"OptUnattendedCount", Id::UnattendedCount},
-    {"OptAutostopByLength", Id::AutostopByLength},
-    {"OptAutostopBySize", Id::AutostopBySize},
-    {"OptAutostopLengthMin", Id::AutostopLengthMin},
-    {"OptAutostopSizeMB", Id::AutostopSizeMB},
-    {"OptAutosaveDrive", Id::AutosaveDrive},
-    {"OptMp3Quality", Id::Mp3Quality},
-    {"OptWarnAutosavedOnExit", Id::WarnAutosavedOnExit},
-    {"OptAutorun", Id::Autorun},
-    {"OptTrayOnStart", Id::TrayOnStart},
-    {"OptAutoConvertMp3", Id::AutoConvertMp3},
-    {"OptHiddenDeleteWav", Id::HiddenDeleteWav},
-    {"OptEncoderPreset", Id::EncoderPreset},
-};
-
-std::optional<Id> idOf(const QString &name)
-{
-    for (const Name &n : Names) {
-        if (name == QLatin1String(n.name))
-            return n.id;
-    }
-    return std::nullopt;
-}
-
-QString nameOf(Id id)
-{
-    for (const Name &n : Names) {
-        if (n.id == id)
-            return QString::fromLatin1(n.name);
-    }
-    return {};
-}
 
 std::optional<int> intValue(const QVariant &v)
 {
@@ -171,11 +80,7 @@ const QString UnattendedDisabledText = UnattendedTexts::disabledText();
 struct OptionsStore::Private {
     OptionsStore *q = nullptr;
     QString programDir;
-    StatusPanel *panel = nullptr;
-    MeterBar *bar0 = nullptr;
-    MeterBar *bar1 = nullptr;
     Prompts *prompts = nullptr;
-    std::function<QString()> elapsed, size;
     std::function<QStringList()> driveLister;
     TimedRecording *timed = nullptr;
     bool loading = false;
@@ -210,72 +115,60 @@ struct OptionsStore::Private {
     RecordingFormat format;
     QString preset;
 
-    // Window state.
-    int spinner[4] = {0, 0, 0, 0};
-    QString label700, label900, label22, label24;
-    bool sizeEnabled = true, lengthEnabled = true, check3Enabled = true;
+    // The entries the list options pick from (their ranges), and the drive list.
     QStringList qualityItems, schemeItems, meterItems, drives;
-    QString qualityText;
 
-    int *tick(Id id)
+    int *tick(OptionKey key)
     {
-        switch (id) {
-        case Id::Autosave:
+        switch (key) {
+        case Opt::Autosave:
             return &autosave;
-        case Id::ShowSaveDialog:
+        case Opt::ShowSaveDialog:
             return &showSaveDialog;
-        case Id::ShowMeterPercent:
+        case Opt::ShowMeterPercent:
             return &showMeterPercent;
-        case Id::DeleteWavAfterMp3:
+        case Opt::DeleteWavAfterMp3:
             return &deleteWav;
-        case Id::TimedRecord:
+        case Opt::TimedRecord:
             return &timedRecord;
-        case Id::Unattended:
+        case Opt::Unattended:
             return &unattended;
-        case Id::AutostopByLength:
+        case Opt::AutostopByLength:
             return &byLength;
-        case Id::AutostopBySize:
+        case Opt::AutostopBySize:
             return &bySize;
-        case Id::WarnAutosavedOnExit:
+        case Opt::WarnAutosavedOnExit:
             return &warnOnExit;
-        case Id::Autorun:
+        case Opt::Autorun:
             return &autorun;
-        case Id::TrayOnStart:
+        case Opt::TrayOnStart:
             return &trayOnStart;
-        case Id::AutoConvertMp3:
+        case Opt::AutoConvertMp3:
             return &autoConvert;
-        case Id::HiddenDeleteWav:
+        case Opt::HiddenDeleteWav:
             return &hiddenDeleteWav;
         default:
             return nullptr;
         }
     }
 
-    QString *timeField(Id id)
+    QString *timeField(OptionKey key)
     {
-        switch (id) {
-        case Id::TimedStartHour:
+        switch (key) {
+        case Opt::TimedStartHour:
             return &timeText[0];
-        case Id::TimedStartMinute:
+        case Opt::TimedStartMinute:
             return &timeText[1];
-        case Id::TimedStopHour:
+        case Opt::TimedStopHour:
             return &timeText[2];
-        case Id::TimedStopMinute:
+        case Opt::TimedStopMinute:
             return &timeText[3];
         default:
             return nullptr;
         }
     }
 
-    void changed(Id id) { emit q->optionChanged(nameOf(id)); }
-
-    LcdDisplay *lcd(int n) const { return panel ? panel->display(n - 1) : nullptr; }
-
-    void writeLine(int display, int line, const QString &text)
-    {
-        if (LcdDisplay *l = lcd(display))
-            l->WriteLine(line, text);
-    }
+    void changed(OptionKey key) { emit q->optionChanged(key); }
 
     // The state of a new Options window before its load runs.
     void resetToDesign()
@@ -306,16 +199,9 @@ struct OptionsStore::Private {
         hiddenDeleteWav = 0;
         format = RecordingFormat();
         preset.clear();
-        std::fill(std::begin(spinner), std::end(spinner), 0);
-        label700 = QString::number(sizeMB);
-        label900 = QString::number(lengthMin);
-        label22 = QString::number(unattendedCount);
-        label24.clear();
-        sizeEnabled = lengthEnabled = check3Enabled = true;
         qualityItems.clear();
         schemeItems.clear();
         meterItems.clear();
-        qualityText.clear();
         timed->reset();
         timed->setEnabled(false);
         refreshDrives();
@@ -367,38 +253,28 @@ struct OptionsStore::Private {
         return quality >= 0 && quality < qualityItems.size() ? qualityItems.at(quality) : QString();
     }
 
-    // The quality selection rule: the selected row's label decides the format; the format line
-    // is shown whether it matched or not.
-    void qualitySelection()
-    {
-        if (const std::optional<RecordingFormat> f = QualityTables::formatForLabel(selectedQualityLabel()))
-            format = *f;
-        writeLine(2, 3, QualityTables::formatLine(format));
-    }
-
+    // The quality selection rule: the selected row's label decides the format; without a match
+    // the format stays (the format line is shown either way).
     void selectQuality(int row)
     {
         quality = row;
-        qualityText = selectedQualityLabel();
-        qualitySelection();
-        changed(Id::RecordingQuality);
+        if (const std::optional<RecordingFormat> f = QualityTables::formatForLabel(selectedQualityLabel()))
+            format = *f;
+        changed(Opt::RecordingQuality);
     }
 
     void selectMeterColor(int index)
     {
         meterColor = index;
-        ColorSchemes::applyMeterColor(index, bar0, bar1);
-        changed(Id::MeterColor);
+        changed(Opt::MeterColor);
     }
 
     void selectScheme(int index)
     {
         colorScheme = index;
-        if (const std::optional<ColorSchemes::Scheme> s = ColorSchemes::scheme(index)) {
+        if (const std::optional<ColorSchemes::Scheme> s = ColorSchemes::scheme(index))
             selectMeterColor(s->meterColorIndex);
-            ColorSchemes::applyPanelColors(*s, panel, bar0, bar1);
-        }
-        changed(Id::ColorScheme);
+        changed(Opt::ColorScheme);
     }
 
     void setOutput(bool mp3)
@@ -407,10 +283,10 @@ struct OptionsStore::Private {
             return;
         outputMp3 = mp3;
         // Option4 (MP3) chosen ticks Check10, Option3 (Wav) chosen clears it.
-        setTick(Id::AutoConvertMp3, mp3 ? 1 : 0);
-        changed(Id::OutputWav);
-        changed(Id::OutputMp3);
-        changed(Id::OutputFormat);
+        setTick(Opt::AutoConvertMp3, mp3 ? 1 : 0);
+        changed(Opt::OutputWav);
+        changed(Opt::OutputMp3);
+        changed(Opt::OutputFormat);
     }
 
     void setAutosaveDir(const QString &path)
@@ -418,8 +294,7 @@ struct OptionsStore::Private {
         if (autosaveDir == path)
             return;
         autosaveDir = path;
-        label24 = path;
-        changed(Id::AutosaveDir);
+        changed(Opt::AutosaveDir);
     }
 
     void setDrive(const QString &newDrive)
@@ -436,7 +311,7 @@ struct OptionsStore::Private {
         } else if (driveOf(autosaveDir) != newDrive) {
             setAutosaveDir(newDrive);
         }
-        changed(Id::AutosaveDrive);
+        changed(Opt::AutosaveDrive);
     }
 
     // Both times from the four time fields as they stand now.
@@ -448,47 +323,30 @@ struct OptionsStore::Private {
         timed->setStopMinute(timeText[3]);
     }
 
-    void setTick(Id id, int value)
+    void setTick(OptionKey key, int value)
     {
-        int *field = tick(id);
+        int *field = tick(key);
         if (*field == value)
             return;
-        if (id == Id::Unattended) {
+        if (key == Opt::Unattended) {
             setUnattended(value);
             return;
         }
         *field = value;
-        switch (id) {
-        case Id::Autosave:
-        case Id::DeleteWavAfterMp3:
-            q->setdisplay();
-            break;
-        case Id::AutostopBySize:
-            sizeEnabled = value == 1;
-            q->setdisplay();
-            break;
-        case Id::AutostopByLength:
-            lengthEnabled = value == 1;
-            q->setdisplay();
-            break;
-        case Id::AutoConvertMp3:
+        switch (key) {
+        case Opt::AutoConvertMp3:
+            // Check10 chooses the output type.
             setOutput(value == 1);
-            check3Enabled = value == 1;
-            q->setdisplay();
             break;
-        case Id::TimedRecord:
+        case Opt::TimedRecord:
             timed->setEnabled(value == 1);
-            if (value == 1) {
+            if (value == 1)
                 composeTimes();
-                writeLine(4, 2, QStringLiteral(" Timed Record: Enabled"));
-            } else {
-                writeLine(4, 2, QStringLiteral(" Timed Record: Disabled"));
-            }
             break;
         default:
             break;
         }
-        changed(id);
+        changed(key);
     }
 
     // Check6: ticking it checks that autosave and an autostop are on, asking to fix each.
@@ -498,7 +356,7 @@ struct OptionsStore::Private {
         if (value == 1) {
             if (autosave == 0) {
                 if (prompts && prompts->question(AutosaveQuestion, Prompts::Icon::Information)) {
-                    setTick(Id::Autosave, 1);
+                    setTick(Opt::Autosave, 1);
                 } else {
                     unattended = 0;
                     if (prompts)
@@ -517,40 +375,34 @@ struct OptionsStore::Private {
                 }
             }
         }
-        changed(Id::Unattended);
+        changed(Opt::Unattended);
     }
 
-    bool setSlider(int &field, QString &label, int value, Id id)
+    bool setNumber(int &field, int value, OptionKey key)
     {
         if (field != value) {
             field = value;
-            label = QString::number(value);
-            q->setdisplay();
-            changed(id);
+            changed(key);
         }
         return true;
     }
 
-    bool setTimeText(Id id, const QString &text)
+    bool setTimeText(OptionKey key, const QString &text)
     {
-        QString *field = timeField(id);
+        QString *field = timeField(key);
         if (*field != text) {
             *field = text;
-            changed(id);
+            changed(key);
         }
         return true;
     }
 };
 
-OptionsStore::OptionsStore(const QString &programDir, StatusPanel *panel, MeterBar *bar0, MeterBar *bar1,
-                           Prompts *prompts, QObject *parent)
+OptionsStore::OptionsStore(const QString &programDir, Prompts *prompts, QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())
 {
     d->q = this;
     d->programDir = QDir::cleanPath(programDir);
-    d->panel = panel;
-    d->bar0 = bar0;
-    d->bar1 = bar1;
     d->prompts = prompts;
     d->timed = new TimedRecording(this);
     d->resetToDesign();
@@ -559,13 +411,10 @@ OptionsStore::OptionsStore(const QString &programDir, StatusPanel *panel, MeterB
     d->schemeItems = ColorSchemes::schemeNames();
     d->qualityItems = QualityTables::labels();
     d->quality = QualityTables::DefaultRow;
-    d->qualityText = d->selectedQualityLabel();
     d->format = QualityTables::format(QualityTables::DefaultRow);
     d->meterColor = ColorSchemes::DefaultMeterColor;
     d->recomputePreset();
     d->autosaveDir = d->programDir + QStringLiteral("/autosave");
-    d->label24 = d->autosaveDir;
-    d->sizeEnabled = d->lengthEnabled = false;
 }
 
 OptionsStore::~OptionsStore() = default;
@@ -579,6 +428,7 @@ void OptionsStore::load()
 {
     d->loading = true;
     d->resetToDesign();
+    emit loadStarted();
 
     // 1. The default folder is made here when missing, so a first autosave has somewhere to go.
     const QString defaultDir = d->programDir + QStringLiteral("/autosave");
@@ -587,14 +437,10 @@ void OptionsStore::load()
     // 2.
     d->recomputePreset();
     // 3.
-    d->setTick(Id::AutoConvertMp3, d->outputMp3 ? 1 : 0);
+    d->setTick(Opt::AutoConvertMp3, d->outputMp3 ? 1 : 0);
     // 4.
     d->meterItems = ColorSchemes::meterColorNames();
-    // 5.
-    if (d->bySize == 0)
-        d->sizeEnabled = false;
-    if (d->byLength == 0)
-        d->lengthEnabled = false;
+    // 5. The sliders of the autostops that are off are disabled: the window's state follows the ticks.
     // 6.
     d->schemeItems = ColorSchemes::schemeNames();
     d->selectScheme(-1);
@@ -613,49 +459,49 @@ void OptionsStore::load()
     // leaves its option as it stands.
     if (const std::optional<RecordFile> record = RecordFile::read(optionsFilePath())) {
         const RecordFile &r = *record;
-        auto number = [&](int item, const char *name) {
+        auto number = [&](int item, OptionKey key) {
             if (const std::optional<qint64> v = r.integer(item))
-                trySetOption(QString::fromLatin1(name), qlonglong(*v));
+                trySetOption(key, qlonglong(*v));
         };
-        auto text = [&](int item, const char *name) {
+        auto text = [&](int item, OptionKey key) {
             if (const std::optional<QString> v = r.text(item))
-                trySetOption(QString::fromLatin1(name), *v);
+                trySetOption(key, *v);
         };
-        auto truth = [&](int item, const char *name) {
+        auto truth = [&](int item, OptionKey key) {
             if (const std::optional<bool> v = r.boolean(item))
-                trySetOption(QString::fromLatin1(name), *v);
+                trySetOption(key, *v);
         };
-        number(18, "OptAutostopByLength");
-        number(19, "OptAutostopBySize");
-        number(20, "OptAutostopLengthMin");
-        number(21, "OptAutostopSizeMB");
-        text(23, "OptMp3Quality");
-        text(22, "OptAutosaveDrive");
-        number(24, "OptWarnAutosavedOnExit");
-        number(9, "OptColorScheme");
-        number(6, "OptRecordingQuality");
+        number(18, Opt::AutostopByLength);
+        number(19, Opt::AutostopBySize);
+        number(20, Opt::AutostopLengthMin);
+        number(21, Opt::AutostopSizeMB);
+        text(23, Opt::Mp3Quality);
+        text(22, Opt::AutosaveDrive);
+        number(24, Opt::WarnAutosavedOnExit);
+        number(9, Opt::ColorScheme);
+        number(6, Opt::RecordingQuality);
         d->recomputePreset();
-        truth(7, "OptOutputWav");
-        truth(8, "OptOutputMp3");
-        number(17, "OptUnattendedCount");
-        number(11, "OptTimedRecord");
-        text(12, "OptTimedStartHour");
-        text(13, "OptTimedStartMinute");
-        text(14, "OptTimedStopHour");
-        text(15, "OptTimedStopMinute");
-        number(4, "OptShowMeterPercent");
-        number(5, "OptMeterColor");
-        number(10, "OptDeleteWavAfterMp3");
-        number(1, "OptAutosave");
-        number(2, "OptShowSaveDialog");
+        truth(7, Opt::OutputWav);
+        truth(8, Opt::OutputMp3);
+        number(17, Opt::UnattendedCount);
+        number(11, Opt::TimedRecord);
+        text(12, Opt::TimedStartHour);
+        text(13, Opt::TimedStartMinute);
+        text(14, Opt::TimedStopHour);
+        text(15, Opt::TimedStopMinute);
+        number(4, Opt::ShowMeterPercent);
+        number(5, Opt::MeterColor);
+        number(10, Opt::DeleteWavAfterMp3);
+        number(1, Opt::Autosave);
+        number(2, Opt::ShowSaveDialog);
         // Item 16 (unattended) is read and not applied.
-        setOption(QStringLiteral("OptHiddenDeleteWav"), 0);
-        text(3, "OptAutosaveDir");
+        setOption(Opt::HiddenDeleteWav, 0);
+        text(3, Opt::AutosaveDir);
     }
     // 11. Without a file every option keeps its default.
 
     // 12 to 16.
-    refreshPanel();
+    settle();
     d->loading = false;
 }
 
@@ -684,113 +530,94 @@ QString OptionsStore::optionsFilePath() const
     return d->programDir + u'/' + optionsFileName();
 }
 
-QStringList OptionsStore::optionNames()
+QVariant OptionsStore::option(OptionKey key) const
 {
-    QStringList out;
-    for (const Name &n : Names)
-        out << QString::fromLatin1(n.name);
-    return out;
-}
-
-QVariant OptionsStore::option(const QString &name) const
-{
-    const std::optional<Id> id = idOf(name);
-    if (!id)
-        return {};
-    if (int *t = d->tick(*id))
+    if (int *t = d->tick(key))
         return *t;
-    if (QString *t = d->timeField(*id))
+    if (QString *t = d->timeField(key))
         return *t;
-    switch (*id) {
-    case Id::AutosaveDir:
+    switch (key) {
+    case Opt::AutosaveDir:
         return d->autosaveDir;
-    case Id::MeterColor:
+    case Opt::MeterColor:
         return d->meterColor;
-    case Id::RecordingQuality:
+    case Opt::RecordingQuality:
         return d->quality;
-    case Id::OutputFormat:
+    case Opt::OutputFormat:
         return d->outputMp3 ? QStringLiteral("MP3") : QStringLiteral("Wav");
-    case Id::OutputWav:
+    case Opt::OutputWav:
         return !d->outputMp3;
-    case Id::OutputMp3:
+    case Opt::OutputMp3:
         return d->outputMp3;
-    case Id::ColorScheme:
+    case Opt::ColorScheme:
         return d->colorScheme;
-    case Id::UnattendedCount:
+    case Opt::UnattendedCount:
         return d->unattendedCount;
-    case Id::AutostopLengthMin:
+    case Opt::AutostopLengthMin:
         return d->lengthMin;
-    case Id::AutostopSizeMB:
+    case Opt::AutostopSizeMB:
         return d->sizeMB;
-    case Id::AutosaveDrive:
+    case Opt::AutosaveDrive:
         return d->drive;
-    case Id::Mp3Quality:
+    case Opt::Mp3Quality:
         return d->mp3Quality;
-    case Id::EncoderPreset:
+    case Opt::EncoderPreset:
         return d->preset;
     default:
         return {};
     }
 }
 
-void OptionsStore::setOption(const QString &name, const QVariant &value)
+void OptionsStore::setOption(OptionKey key, const QVariant &value)
 {
-    trySetOption(name, value);
+    trySetOption(key, value);
 }
 
-bool OptionsStore::trySetOption(const QString &name, const QVariant &value)
+bool OptionsStore::trySetOption(OptionKey key, const QVariant &value)
 {
-    const std::optional<Id> id = idOf(name);
-    if (!id)
-        return false;
-    if (d->tick(*id)) {
+    if (d->tick(key)) {
         const std::optional<int> v = inRange(value, 0, 1);
         if (!v)
             return false;
-        d->setTick(*id, *v);
+        d->setTick(key, *v);
         return true;
     }
-    if (d->timeField(*id)) {
+    if (d->timeField(key)) {
         const std::optional<QString> v = textValue(value);
-        return v && d->setTimeText(*id, *v);
+        return v && d->setTimeText(key, *v);
     }
-    switch (*id) {
-    case Id::MeterColor: {
+    switch (key) {
+    case Opt::MeterColor: {
         const std::optional<int> v = inRange(value, 0, int(d->meterItems.size()) - 1);
         if (v)
             d->selectMeterColor(*v);
         return v.has_value();
     }
-    case Id::RecordingQuality: {
+    case Opt::RecordingQuality: {
         const std::optional<int> v = inRange(value, -1, int(d->qualityItems.size()) - 1);
         if (v)
             d->selectQuality(*v);
         return v.has_value();
     }
-    case Id::ColorScheme: {
+    case Opt::ColorScheme: {
         const std::optional<int> v = inRange(value, -1, int(d->schemeItems.size()) - 1);
         if (v)
             d->selectScheme(*v);
         return v.has_value();
     }
-    case Id::UnattendedCount: {
+    case Opt::UnattendedCount: {
         const std::optional<int> v = inRange(value, 0, 100);
-        if (v && *v != d->unattendedCount) {
-            d->unattendedCount = *v;
-            d->label22 = QString::number(*v);
-            d->changed(Id::UnattendedCount);
-        }
-        return v.has_value();
+        return v && d->setNumber(d->unattendedCount, *v, Opt::UnattendedCount);
     }
-    case Id::AutostopLengthMin: {
+    case Opt::AutostopLengthMin: {
         const std::optional<int> v = inRange(value, 1, 90);
-        return v && d->setSlider(d->lengthMin, d->label900, *v, Id::AutostopLengthMin);
+        return v && d->setNumber(d->lengthMin, *v, Opt::AutostopLengthMin);
     }
-    case Id::AutostopSizeMB: {
+    case Opt::AutostopSizeMB: {
         const std::optional<int> v = inRange(value, 1, 750);
-        return v && d->setSlider(d->sizeMB, d->label700, *v, Id::AutostopSizeMB);
+        return v && d->setNumber(d->sizeMB, *v, Opt::AutostopSizeMB);
     }
-    case Id::OutputFormat: {
+    case Opt::OutputFormat: {
         const QString text = value.toString();
         if (text.compare(QLatin1String("MP3"), Qt::CaseInsensitive) == 0)
             d->setOutput(true);
@@ -800,36 +627,36 @@ bool OptionsStore::trySetOption(const QString &name, const QVariant &value)
             return false;
         return true;
     }
-    case Id::OutputWav:
-    case Id::OutputMp3: {
+    case Opt::OutputWav:
+    case Opt::OutputMp3: {
         // The two flags are one choice: clearing one chooses the other.
         const std::optional<bool> v = boolValue(value);
         if (!v)
             return false;
-        d->setOutput(*id == Id::OutputMp3 ? *v : !*v);
+        d->setOutput(key == Opt::OutputMp3 ? *v : !*v);
         return true;
     }
-    case Id::AutosaveDir: {
+    case Opt::AutosaveDir: {
         const std::optional<QString> v = textValue(value);
         if (!v || v->isEmpty())
             return false;
         d->setAutosaveDir(QDir::cleanPath(*v));
         return true;
     }
-    case Id::AutosaveDrive: {
+    case Opt::AutosaveDrive: {
         const std::optional<QString> v = textValue(value);
         if (!v || v->isEmpty())
             return false;
         d->setDrive(QDir::cleanPath(*v));
         return true;
     }
-    case Id::Mp3Quality: {
+    case Opt::Mp3Quality: {
         const std::optional<QString> v = textValue(value);
         if (!v)
             return false;
         if (*v != d->mp3Quality) {
             d->mp3Quality = *v;
-            d->changed(Id::Mp3Quality);
+            d->changed(Opt::Mp3Quality);
         }
         return true;
     }
@@ -838,19 +665,34 @@ bool OptionsStore::trySetOption(const QString &name, const QVariant &value)
     }
 }
 
-int OptionsStore::intOption(const QString &name) const
+int OptionsStore::intOption(OptionKey key) const
 {
-    return option(name).toInt();
+    return option(key).toInt();
 }
 
-QString OptionsStore::textOption(const QString &name) const
+QString OptionsStore::textOption(OptionKey key) const
 {
-    return option(name).toString();
+    return option(key).toString();
 }
 
-bool OptionsStore::boolOption(const QString &name) const
+bool OptionsStore::boolOption(OptionKey key) const
 {
-    return option(name).toBool();
+    return option(key).toBool();
+}
+
+int OptionsStore::autostopSizeMB() const
+{
+    return d->sizeMB;
+}
+
+int OptionsStore::autostopLengthMinutes() const
+{
+    return d->lengthMin;
+}
+
+int OptionsStore::unattendedCount() const
+{
+    return d->unattendedCount;
 }
 
 RecordingFormat OptionsStore::recordingFormat() const
@@ -868,151 +710,26 @@ QString OptionsStore::publishedAutosaveDir() const
     return d->autosaveDir;
 }
 
-QString OptionsStore::labelText(const QString &control) const
+void OptionsStore::updateEncoderPreset()
 {
-    if (control == QLatin1String("Label700"))
-        return d->label700;
-    if (control == QLatin1String("Label900"))
-        return d->label900;
-    if (control == QLatin1String("Label22"))
-        return d->label22;
-    if (control == QLatin1String("Label24"))
-        return d->label24;
-    if (control == QLatin1String("Text1"))
-        return d->timed->Text1();
-    return {};
-}
-
-bool OptionsStore::isControlEnabled(const QString &control) const
-{
-    if (control == QLatin1String("HScroll100") || control == QLatin1String("Label700"))
-        return d->sizeEnabled;
-    if (control == QLatin1String("HScroll200") || control == QLatin1String("Label900"))
-        return d->lengthEnabled;
-    if (control == QLatin1String("Check3"))
-        return d->check3Enabled;
-    return true;
-}
-
-QStringList OptionsStore::listItems(const QString &control) const
-{
-    if (control == QLatin1String("cbxformat"))
-        return d->qualityItems;
-    if (control == QLatin1String("cbxformat2"))
-        return d->schemeItems;
-    if (control == QLatin1String("Combo2"))
-        return d->meterItems;
-    if (control == QLatin1String("cmbBitrate"))
-        return QualityTables::mp3Entries();
-    if (control == QLatin1String("Drive1"))
-        return d->drives;
-    return {};
-}
-
-int OptionsStore::listIndex(const QString &control) const
-{
-    if (control == QLatin1String("cbxformat"))
-        return d->quality;
-    if (control == QLatin1String("cbxformat2"))
-        return d->colorScheme;
-    if (control == QLatin1String("Combo2"))
-        return d->meterColor;
-    if (control == QLatin1String("cmbBitrate"))
-        return int(QualityTables::mp3Entries().indexOf(d->mp3Quality));
-    if (control == QLatin1String("Drive1"))
-        return int(d->drives.indexOf(d->drive));
-    return -1;
-}
-
-QString OptionsStore::listText(const QString &control) const
-{
-    if (control == QLatin1String("cbxformat"))
-        return d->qualityText;
-    if (control == QLatin1String("cbxformat2"))
-        return d->schemeItems.value(d->colorScheme);
-    if (control == QLatin1String("Combo2"))
-        return d->meterItems.value(d->meterColor);
-    if (control == QLatin1String("cmbBitrate"))
-        return d->mp3Quality;
-    if (control == QLatin1String("Drive1"))
-        return d->drive;
-    if (control == QLatin1String("Dir1"))
-        return d->autosaveDir;
-    return {};
-}
-
-void OptionsStore::chooseMp3Quality(const QString &entry)
-{
-    if (!trySetOption(QStringLiteral("OptMp3Quality"), entry))
-        return;
     const QString before = d->preset;
     d->recomputePreset();
     if (d->preset != before)
-        d->changed(Id::EncoderPreset);
+        d->changed(Opt::EncoderPreset);
 }
 
-void OptionsStore::typeListText(const QString &control, const QString &text)
+QStringList OptionsStore::optionChoices(OptionKey key) const
 {
-    if (control == QLatin1String("cmbBitrate")) {
-        setOption(QStringLiteral("OptMp3Quality"), text);
-    } else if (control == QLatin1String("cbxformat")) {
-        // Typing leaves no row selected; the format in force stays.
-        d->quality = -1;
-        d->qualityText = text;
-        d->qualitySelection();
-        d->changed(Id::RecordingQuality);
-    }
-}
-
-int OptionsStore::spinnerValue(const QString &control) const
-{
-    static const QLatin1String names[] = {QLatin1String("ud1"), QLatin1String("ud2"), QLatin1String("ud3"),
-                                          QLatin1String("ud4")};
-    for (int i = 0; i < 4; ++i) {
-        if (control == names[i])
-            return d->spinner[i];
-    }
-    if (control == QLatin1String("UpDown1"))
-        return d->unattendedCount;
-    return 0;
-}
-
-bool OptionsStore::setSpinnerValue(const QString &control, int value)
-{
-    if (control == QLatin1String("UpDown1"))
-        return trySetOption(QStringLiteral("OptUnattendedCount"), value);
-    static const QLatin1String names[] = {QLatin1String("ud1"), QLatin1String("ud2"), QLatin1String("ud3"),
-                                          QLatin1String("ud4")};
-    int i = 0;
-    while (i < 4 && control != names[i])
-        ++i;
-    if (i == 4)
-        return false;
-    const int max = (i % 2 == 0) ? 23 : 59;
-    if (value < 0 || value > max)
-        return false;
-    if (d->spinner[i] == value)
-        return true;
-    d->spinner[i] = value;
-    d->setTick(Id::TimedRecord, 0);
-    static const Id fields[] = {Id::TimedStartHour, Id::TimedStartMinute, Id::TimedStopHour,
-                                Id::TimedStopMinute};
-    d->setTimeText(fields[i], QString::number(value));
-    switch (i) {
-    case 0:
-        d->timed->setStartHour(d->timeText[0]);
-        break;
-    case 1:
-        d->timed->setStartMinute(d->timeText[1]);
-        break;
-    case 2:
-        d->timed->setStopHour(d->timeText[2]);
-        break;
+    switch (key) {
+    case Opt::RecordingQuality:
+        return d->qualityItems;
+    case Opt::ColorScheme:
+        return d->schemeItems;
+    case Opt::MeterColor:
+        return d->meterItems;
     default:
-        d->timed->setStopMinute(d->timeText[3]);
-        break;
+        return {};
     }
-    return true;
 }
 
 TimedRecording *OptionsStore::timedRecording() const
@@ -1020,70 +737,14 @@ TimedRecording *OptionsStore::timedRecording() const
     return d->timed;
 }
 
-void OptionsStore::setdisplay()
-{
-    if (!d->panel)
-        return;
-    if (d->autoConvert == 1 && d->deleteWav == 1)
-        d->writeLine(4, 3, QStringLiteral(" Format: MP3 Only"));
-    else if (d->autoConvert == 1)
-        d->writeLine(4, 3, QStringLiteral(" Format: Wav and MP3"));
-    else
-        d->writeLine(4, 3, QStringLiteral(" Format: Wav Only"));
-
-    d->writeLine(4, 2,
-                 d->timedRecord == 1 ? QStringLiteral(" Timed Record: Enabled")
-                                     : QStringLiteral(" Timed Record: Disabled"));
-    d->writeLine(3, 2,
-                 d->autosave == 1 ? QStringLiteral(" Autosave: Enabled")
-                                  : QStringLiteral(" Autosave: Disabled"));
-
-    const QString lengthPart = d->label900 + QStringLiteral("Min");
-    const QString sizePart = d->label700 + QStringLiteral("MB");
-    const QString enabled = QStringLiteral(" Autostop: Enabled - ");
-    QString autostop;
-    if (d->byLength == 1 && d->bySize == 1)
-        autostop = enabled + lengthPart + u'|' + sizePart;
-    else if (d->byLength == 1)
-        autostop = enabled + lengthPart;
-    else if (d->bySize == 1)
-        autostop = enabled + sizePart;
-    else
-        autostop = QStringLiteral(" Autostop: Disabled");
-    d->writeLine(3, 3, autostop);
-}
-
-void OptionsStore::reapplyMeterColor()
-{
-    ColorSchemes::applyMeterColor(d->meterColor, d->bar0, d->bar1);
-}
-
-void OptionsStore::refreshPanel()
+void OptionsStore::settle()
 {
     // Timed recording ticked before its stored times were in place composes them now.
     if (d->timedRecord == 1)
         d->composeTimes();
-    // 12.
-    const QString elapsed = d->elapsed ? d->elapsed() : QString();
-    const QString size = d->size ? d->size() : QString();
-    d->writeLine(2, 2,
-                 QStringLiteral(" Time:") + elapsed + QStringLiteral(" ") + QStringLiteral("Size:") + size);
-    d->writeLine(2, 3, QualityTables::formatLine(d->format));
-    // 13.
     if (d->autosaveDir.isEmpty())
         d->setAutosaveDir(d->programDir);
-    // 14.
-    reapplyMeterColor();
-    // 15.
-    d->label22 = QString::number(d->unattendedCount);
-    // 16.
-    setdisplay();
-}
-
-void OptionsStore::setReadoutSource(std::function<QString()> elapsedText, std::function<QString()> sizeText)
-{
-    d->elapsed = std::move(elapsedText);
-    d->size = std::move(sizeText);
+    emit settled();
 }
 
 void OptionsStore::setDriveLister(std::function<QStringList()> lister)
@@ -1095,6 +756,11 @@ void OptionsStore::setDriveLister(std::function<QStringList()> lister)
 void OptionsStore::refreshDrives()
 {
     d->refreshDrives();
+}
+
+QStringList OptionsStore::drives() const
+{
+    return d->drives;
 }
 
 QString OptionsStore::driveOf(const QString &path) const

@@ -1,9 +1,9 @@
 #include "options/timedrecording.h"
 
+#include "core/textnumber.h"
 #include "platform/clock.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTimer>
 
 TimedRecording::TimedRecording(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
@@ -70,15 +70,6 @@ QString TimedRecording::zeroPrefixed(const QString &text)
     if (text.size() < 2 && value >= 0 && value < 10)
         return u'0' + text;
     return text;
-}
-
-double TimedRecording::leadingNumber(const QString &text)
-{
-    static const QRegularExpression prefix(QStringLiteral("^ *([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
-    const QRegularExpressionMatch m = prefix.match(text);
-    if (!m.hasMatch())
-        return 0;
-    return m.captured(1).toDouble();
 }
 
 void TimedRecording::startClock()

@@ -44,8 +44,6 @@ public:
     // A one-character time text with a "0" in front when its number lies in 0..9 ("7" -> "07",
     // "" -> "0"); longer texts ("00", "45") stay as they are.
     static QString zeroPrefixed(const QString &text);
-    // The leading number of a text: leading blanks skipped, the longest decimal prefix, 0 without one.
-    static double leadingNumber(const QString &text);
 
     static constexpr int ClockIntervalMs = 1000;
     void startClock();

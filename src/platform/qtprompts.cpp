@@ -1,6 +1,7 @@
 #include "platform/qtprompts.h"
 
 #include "platform/appinfo.h"
+#include "platform/bgrcolor.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -12,11 +13,16 @@ namespace {
 QMessageBox::Icon toQt(Prompts::Icon icon)
 {
     switch (icon) {
-    case Prompts::Icon::Information: return QMessageBox::Information;
-    case Prompts::Icon::Question: return QMessageBox::Question;
-    case Prompts::Icon::Warning: return QMessageBox::Warning;
-    case Prompts::Icon::Critical: return QMessageBox::Critical;
-    case Prompts::Icon::None: break;
+    case Prompts::Icon::Information:
+        return QMessageBox::Information;
+    case Prompts::Icon::Question:
+        return QMessageBox::Question;
+    case Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Critical:
+        return QMessageBox::Critical;
+    case Prompts::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -66,7 +72,5 @@ QString QtPrompts::openFileName(const QString &title, const QString &filter, con
 quint32 QtPrompts::chooseColor()
 {
     const QColor c = QColorDialog::getColor(Qt::black, m_owner);
-    if (!c.isValid())
-        return 0;
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return bgrFromColor(c); // a cancelled dialog gives an invalid colour, hence 0
 }

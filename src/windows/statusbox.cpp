@@ -1,19 +1,11 @@
 #include "windows/statusbox.h"
 
 #include "controls/lcddisplay.h"
+#include "platform/bgrcolor.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QColor fromBgr(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-} // namespace
 
 StatusBox::StatusBox(const LcdDisplay *lcd1, QWidget *parent)
     : QWidget(parent), m_panel(new QFrame(this)), m_lines(new QVBoxLayout(m_panel)),
@@ -31,8 +23,8 @@ StatusBox::StatusBox(const LcdDisplay *lcd1, QWidget *parent)
     m_panel->setFrameShape(QFrame::Box);
     m_panel->setAutoFillBackground(true);
     QPalette pal = m_panel->palette();
-    pal.setColor(QPalette::Window, fromBgr(m_backlight));
-    pal.setColor(QPalette::WindowText, fromBgr(m_lit));
+    pal.setColor(QPalette::Window, colorFromBgr(m_backlight));
+    pal.setColor(QPalette::WindowText, colorFromBgr(m_lit));
     m_panel->setPalette(pal);
     m_lines->setContentsMargins(10, 8, 10, 8);
     m_lines->setSpacing(4);

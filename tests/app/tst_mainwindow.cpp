@@ -8,6 +8,7 @@
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
 #include "meter/levelmeter.h"
+#include "options/optionsformstate.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
 #include "windows/wavpostsavewindow.h"
@@ -72,11 +73,11 @@ void TestMainWindow::settingsFileBytesThroughTheWindow()
     MainWindowRig rig;
     auto w = rig.make();
     OptionsStore *o = w->options();
-    o->setOption(QStringLiteral("OptAutostopBySize"), 1);
-    o->setOption(QStringLiteral("OptAutostopSizeMB"), 700);
-    o->setOption(QStringLiteral("OptAutostopByLength"), 0);
-    o->setOption(QStringLiteral("OptAutostopLengthMin"), 70);
-    o->setOption(QStringLiteral("OptAutoConvertMp3"), 1);
+    o->setOption(Opt::AutostopBySize, 1);
+    o->setOption(Opt::AutostopSizeMB, 700);
+    o->setOption(Opt::AutostopByLength, 0);
+    o->setOption(Opt::AutostopLengthMin, 70);
+    o->setOption(Opt::AutoConvertMp3, 1);
     for (int i = 0; i < 2; ++i) {
         LcdDisplay *lcd = w->statusPanel()->display(i);
         lcd->setBacklightColor(14876158);
@@ -102,10 +103,10 @@ void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
         "1,2,3,0,0,0\r\n"));
     auto w = rig.make();
     OptionsStore *o = w->options();
-    QCOMPARE(o->intOption(QStringLiteral("OptAutostopBySize")), 1);
-    QCOMPARE(o->intOption(QStringLiteral("OptAutostopByLength")), 1);
-    QCOMPARE(o->labelText(QStringLiteral("Label700")), QStringLiteral("250"));
-    QCOMPARE(o->labelText(QStringLiteral("Label900")), QStringLiteral("45"));
+    QCOMPARE(o->intOption(Opt::AutostopBySize), 1);
+    QCOMPARE(o->intOption(Opt::AutostopByLength), 1);
+    QCOMPARE(w->optionsForm()->labelText(QStringLiteral("Label700")), QStringLiteral("250"));
+    QCOMPARE(w->optionsForm()->labelText(QStringLiteral("Label900")), QStringLiteral("45"));
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(w->statusPanel()->display(i)->BacklightColor(), 1052688u);
         QCOMPARE(w->statusPanel()->display(i)->UnlitColor(), 5197647u);
@@ -138,9 +139,9 @@ void TestMainWindow::shutdownOrderAndLastValues()
 {
     MainWindowRig rig;
     auto w = rig.make();
-    w->options()->setOption(QStringLiteral("OptAutostopByLength"), 1);
-    w->options()->setOption(QStringLiteral("OptAutostopLengthMin"), 33);
-    w->options()->setOption(QStringLiteral("OptAutosave"), 1);
+    w->options()->setOption(Opt::AutostopByLength, 1);
+    w->options()->setOption(Opt::AutostopLengthMin, 33);
+    w->options()->setOption(Opt::Autosave, 1);
     w->recorder()->dorecord();
     w->showWavPostSaveWindow();
     auto *postSave = w->findChild<WavPostSaveWindow *>();
@@ -173,8 +174,8 @@ void TestMainWindow::shutdownOrderAndLastValues()
 
     // The next start reads what this one wrote.
     auto next = rig.make();
-    QCOMPARE(next->options()->intOption(QStringLiteral("OptAutostopLengthMin")), 33);
-    QCOMPARE(next->options()->intOption(QStringLiteral("OptAutosave")), 1);
+    QCOMPARE(next->options()->intOption(Opt::AutostopLengthMin), 33);
+    QCOMPARE(next->options()->intOption(Opt::Autosave), 1);
 }
 
 void TestMainWindow::exitQuestionOnlyForVisibleFiles_data()
@@ -198,8 +199,8 @@ void TestMainWindow::exitQuestionOnlyForVisibleFiles()
     auto w = rig.make();
     const QString folder = rig.dir.filePath(QStringLiteral("autosave"));
     QDir().mkpath(folder);
-    w->options()->setOption(QStringLiteral("OptAutosaveDir"), folder);
-    w->options()->setOption(QStringLiteral("OptWarnAutosavedOnExit"), warnOn ? 1 : 0);
+    w->options()->setOption(Opt::AutosaveDir, folder);
+    w->options()->setOption(Opt::WarnAutosavedOnExit, warnOn ? 1 : 0);
     if (!file.isEmpty())
         QVERIFY(rig.writeFile(QStringLiteral("autosave/") + file, "x"));
     rig.prompts.answers << true;

@@ -30,11 +30,11 @@ namespace {
 
 void prepareRecording(RecorderRig &rig)
 {
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     rig.mci.writeFiles = true;
-    rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("autosave")));
+    rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
     rig.recorder->reopenEmpty();
 }
 
@@ -49,10 +49,10 @@ void TestAutomation::bothTargetsInOneTickOnlySizeStops()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutostopBySize", 1);
-    rig.set("OptAutostopByLength", 1);
-    rig.set("OptAutostopSizeMB", 1);
-    rig.set("OptAutostopLengthMin", 1);
+    rig.set(Opt::AutostopBySize, 1);
+    rig.set(Opt::AutostopByLength, 1);
+    rig.set(Opt::AutostopSizeMB, 1);
+    rig.set(Opt::AutostopLengthMin, 1);
     rig.recorder->dorecord();
     rig.recorder->setElapsedSeconds(60);
     rig.tickWithLength(1000000);
@@ -67,8 +67,8 @@ void TestAutomation::sizeTargetFiresAtOrAbove()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutostopBySize", 1);
-    QCOMPARE(rig.options->labelText(QStringLiteral("Label700")), QStringLiteral("700"));
+    rig.set(Opt::AutostopBySize, 1);
+    QCOMPARE(rig.options->autostopSizeMB(), 700);
     rig.recorder->dorecord();
     rig.tickWithLength(699999999);
     QCOMPARE(stops(rig), 0);
@@ -82,7 +82,7 @@ void TestAutomation::lengthTargetFiresAfterCounterReachesIt()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutostopByLength", 1);
+    rig.set(Opt::AutostopByLength, 1);
     rig.recorder->dorecord();
     for (int s = 0; s < 3599; ++s)
         rig.recorder->Timer3Tick();
@@ -100,8 +100,8 @@ void TestAutomation::nothingFiresAtStartup()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutostopBySize", 1);
-    rig.set("OptAutostopByLength", 1);
+    rig.set(Opt::AutostopBySize, 1);
+    rig.set(Opt::AutostopByLength, 1);
     rig.automation->armAutostop();
     rig.tickWithLength(0);
     QCOMPARE(stops(rig), 0);
@@ -113,10 +113,14 @@ void TestAutomation::statusAfterAutostop_data()
     QTest::addColumn<bool>("autosave");
     QTest::addColumn<QString>("line2");
     QTest::addColumn<QString>("line3");
-    QTest::newRow("size, autosave off") << true << false << " Autostopped" << " Save / Play / Reset?";
-    QTest::newRow("length, autosave off") << false << false << " Autostopped" << " Save / Play / Reset?";
-    QTest::newRow("size, autosave on") << true << true << " File Was Autosaved" << " Ready To Record";
-    QTest::newRow("length, autosave on") << false << true << " File Was Autosaved" << " Save / Play / Reset?";
+    QTest::newRow("size, autosave off") << true << false << " Autostopped"
+                                        << " Save / Play / Reset?";
+    QTest::newRow("length, autosave off") << false << false << " Autostopped"
+                                          << " Save / Play / Reset?";
+    QTest::newRow("size, autosave on") << true << true << " File Was Autosaved"
+                                       << " Ready To Record";
+    QTest::newRow("length, autosave on") << false << true << " File Was Autosaved"
+                                         << " Save / Play / Reset?";
 }
 
 void TestAutomation::statusAfterAutostop()
@@ -128,8 +132,8 @@ void TestAutomation::statusAfterAutostop()
 
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutosave", autosave ? 1 : 0);
-    rig.set(bySize ? "OptAutostopBySize" : "OptAutostopByLength", 1);
+    rig.set(Opt::Autosave, autosave ? 1 : 0);
+    rig.set(bySize ? Opt::AutostopBySize : Opt::AutostopByLength, 1);
     rig.recorder->dorecord();
     rig.settle();
     if (bySize) {
@@ -160,25 +164,25 @@ void TestAutomation::unattendedRun()
 
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutosave", 1);
-    rig.set("OptAutostopBySize", 1);
-    rig.set("OptAutostopSizeMB", 1);
-    rig.set("OptUnattendedCount", count);
-    rig.set("OptUnattended", 1);
+    rig.set(Opt::Autosave, 1);
+    rig.set(Opt::AutostopBySize, 1);
+    rig.set(Opt::AutostopSizeMB, 1);
+    rig.set(Opt::UnattendedCount, count);
+    rig.set(Opt::Unattended, 1);
     rig.prompts.answers << true; // open the autosave folder at the end
 
     // One earlier autosave: the run continues the numbering.
     rig.recorder->dorecord();
-    rig.set("OptUnattended", 0);
+    rig.set(Opt::Unattended, 0);
     rig.recorder->dostop();
     rig.settle();
     QCOMPARE(rig.automation->autosaveNumber(), 1);
-    rig.set("OptUnattended", 1);
+    rig.set(Opt::Unattended, 1);
 
     QStringList counters;
     rig.recorder->doreset();
     rig.recorder->dorecord();
-    for (int i = 0; i < 10 && rig.options->intOption(QStringLiteral("OptUnattended")) == 1; ++i) {
+    for (int i = 0; i < 10 && rig.options->intOption(Opt::Unattended) == 1; ++i) {
         rig.automation->Timer101Tick();
         counters << rig.status3();
         QCOMPARE(rig.status2(), QStringLiteral(" Now Recording"));
@@ -205,7 +209,7 @@ void TestAutomation::unattendedRun()
              1);
     QCOMPARE(rig.desktop.folders, QStringList{rig.dir.filePath(QStringLiteral("autosave"))});
     QCOMPARE(rig.automation->takeNumber(), 1);
-    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+    QCOMPARE(rig.options->intOption(Opt::Unattended), 0);
     QCOMPARE(rig.status2(), QStringLiteral(" Unattended Rec Complete"));
     QCOMPARE(rig.status3(), QStringLiteral(" Please Press Reset"));
 }
@@ -214,9 +218,9 @@ void TestAutomation::stopDuringRunSavesNothing()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutosave", 1);
-    rig.set("OptAutostopByLength", 1);
-    rig.set("OptUnattended", 1);
+    rig.set(Opt::Autosave, 1);
+    rig.set(Opt::AutostopByLength, 1);
+    rig.set(Opt::Unattended, 1);
     rig.recorder->dorecord();
     rig.settle();
     rig.automation->setTakeNumber(1); // the Stop button sets n to 1 first
@@ -226,7 +230,7 @@ void TestAutomation::stopDuringRunSavesNothing()
     QCOMPARE(rig.status2(), QStringLiteral(" Auto-record Stopped"));
     QCOMPARE(rig.status3(), QStringLiteral(" Please Press Reset"));
     QVERIFY(rig.mci.savedPaths.isEmpty());
-    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+    QCOMPARE(rig.options->intOption(Opt::Unattended), 0);
 }
 
 void TestAutomation::preconditionPrompts_data()
@@ -239,7 +243,8 @@ void TestAutomation::preconditionPrompts_data()
     QTest::addColumn<int>("unattendedAfter");
     QTest::addColumn<bool>("optionsShown");
 
-    QTest::newRow("autosave off, Yes: autosave on, no take") << false << true << true << false << 1 << 1 << false;
+    QTest::newRow("autosave off, Yes: autosave on, no take")
+        << false << true << true << false << 1 << 1 << false;
     QTest::newRow("autosave off, No: run disabled") << false << true << false << false << 0 << 0 << false;
     QTest::newRow("no autostop, Yes: Options on tab 0") << true << false << true << false << 1 << 1 << true;
     QTest::newRow("no autostop, No: run disabled") << true << false << false << false << 1 << 0 << false;
@@ -259,11 +264,11 @@ void TestAutomation::preconditionPrompts()
     RecorderRig rig;
     prepareRecording(rig);
     // Arm the run with its conditions met, then take them away, as a user might in the Options window.
-    rig.set("OptAutosave", 1);
-    rig.set("OptAutostopBySize", 1);
-    rig.set("OptUnattended", 1);
-    rig.set("OptAutosave", autosaveOn ? 1 : 0);
-    rig.set("OptAutostopBySize", autostopOn ? 1 : 0);
+    rig.set(Opt::Autosave, 1);
+    rig.set(Opt::AutostopBySize, 1);
+    rig.set(Opt::Unattended, 1);
+    rig.set(Opt::Autosave, autosaveOn ? 1 : 0);
+    rig.set(Opt::AutostopBySize, autostopOn ? 1 : 0);
     rig.prompts.asked.clear();
     rig.prompts.answers << answer;
     rig.mci.clear();
@@ -271,8 +276,8 @@ void TestAutomation::preconditionPrompts()
     rig.recorder->dorecord();
     QCOMPARE(rig.mci.commands.contains(QStringLiteral("record capture")), records);
     QCOMPARE(rig.isRunning("Timer101"), records);
-    QCOMPARE(rig.options->intOption(QStringLiteral("OptAutosave")), autosaveAfter);
-    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), unattendedAfter);
+    QCOMPARE(rig.options->intOption(Opt::Autosave), autosaveAfter);
+    QCOMPARE(rig.options->intOption(Opt::Unattended), unattendedAfter);
     QCOMPARE(rig.host.calls.contains(QStringLiteral("showOptionsWindow|0")), optionsShown);
     const bool disabled = unattendedAfter == 0;
     QCOMPARE(rig.prompts.count(QStringLiteral("Unattended Recording Disabled")), disabled ? 1 : 0);
@@ -284,8 +289,8 @@ void TestAutomation::missingAutosaveFolderIsCreated()
     RecorderRig rig;
     prepareRecording(rig);
     const QString folder = rig.dir.filePath(QStringLiteral("new/deeper/autosave"));
-    rig.set("OptAutosaveDir", folder);
-    rig.set("OptAutosave", 1);
+    rig.set(Opt::AutosaveDir, folder);
+    rig.set(Opt::Autosave, 1);
     rig.recorder->dorecord();
     rig.recorder->dostop();
     rig.settle();
@@ -302,19 +307,19 @@ void TestAutomation::unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun()
     QFile f(blocker);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    rig.set("OptAutosaveDir", QString(blocker + QStringLiteral("/autosave")));
-    rig.set("OptAutosave", 1);
-    rig.set("OptAutostopBySize", 1);
-    rig.set("OptAutostopSizeMB", 1);
-    rig.set("OptUnattendedCount", 3);
-    rig.set("OptUnattended", 1);
+    rig.set(Opt::AutosaveDir, QString(blocker + QStringLiteral("/autosave")));
+    rig.set(Opt::Autosave, 1);
+    rig.set(Opt::AutostopBySize, 1);
+    rig.set(Opt::AutostopSizeMB, 1);
+    rig.set(Opt::UnattendedCount, 3);
+    rig.set(Opt::Unattended, 1);
     rig.recorder->dorecord();
     rig.settle();
     rig.mci.clear();
     rig.tickWithLength(1000000);
     rig.settle();
 
-    QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+    QCOMPARE(rig.options->intOption(Opt::Unattended), 0);
     QCOMPARE(rig.status2(), QStringLiteral(" Autosave Failed"));
     QVERIFY(!rig.mci.withoutPoll().contains(QStringLiteral("close all")));
     QVERIFY(!rig.mci.commands.contains(QStringLiteral("record capture")));
@@ -323,8 +328,8 @@ void TestAutomation::unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun()
     QVERIFY(!rig.recorder->autosavedFlag());
 
     // The take is still in the device and can be saved by hand.
-    rig.set("OptOutputMp3", false);
-    rig.set("OptOutputWav", true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("rescued.wav"));
     rig.recorder->dosave();
     QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("rescued.wav"))));
@@ -334,7 +339,7 @@ void TestAutomation::autosaveNumbersContinueAndReplaceOldFiles()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptAutosave", 1);
+    rig.set(Opt::Autosave, 1);
     QDir().mkpath(rig.dir.filePath(QStringLiteral("autosave")));
     const QString old = rig.dir.filePath(QStringLiteral("autosave/autos2.wav"));
     QFile f(old);
@@ -358,10 +363,10 @@ void TestAutomation::autosaveConvertsWithoutSwitches()
 {
     RecorderRig rig;
     prepareRecording(rig);
-    rig.set("OptOutputWav", false);
-    rig.set("OptOutputMp3", true);
-    rig.set("OptAutoConvertMp3", 1);
-    rig.set("OptAutosave", 1);
+    rig.set(Opt::OutputWav, false);
+    rig.set(Opt::OutputMp3, true);
+    rig.set(Opt::AutoConvertMp3, 1);
+    rig.set(Opt::Autosave, 1);
     rig.recorder->dorecord();
     rig.recorder->dostop();
     const QString wav = rig.dir.filePath(QStringLiteral("autosave/autos1.wav"));

@@ -82,7 +82,7 @@ void TestConvertCommands::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_options = std::make_unique<OptionsStore>(m_dir->path(), nullptr, nullptr, nullptr, nullptr);
+    m_options = std::make_unique<OptionsStore>(m_dir->path(), nullptr);
     m_paths = {};
     m_desktop = {};
     m_prompts = {};
@@ -111,8 +111,8 @@ void TestConvertCommands::wavToMp3AsksOnlyWhenTheMp3IsThere()
 {
     QFETCH(bool, deleteWav);
     QFETCH(bool, viewFolder);
-    m_options->setOption(u"OptAutoConvertMp3"_s, 1);
-    m_options->setOption(u"OptDeleteWavAfterMp3"_s, deleteWav ? 1 : 0);
+    m_options->setOption(Opt::AutoConvertMp3, 1);
+    m_options->setOption(Opt::DeleteWavAfterMp3, deleteWav ? 1 : 0);
     QVERIFY(QDir(m_dir->path()).mkpath(u"in put"_s));
     QVERIFY(QDir(m_dir->path()).mkpath(u"out put"_s));
     const QString source = tmp(u"in put/a take.wav"_s);
@@ -187,8 +187,8 @@ void TestConvertCommands::failedConversionSaysSo()
 {
     QFETCH(QString, fake);
     QFETCH(QString, reason);
-    m_options->setOption(u"OptAutoConvertMp3"_s, 1);
-    m_options->setOption(u"OptDeleteWavAfterMp3"_s, 1);
+    m_options->setOption(Opt::AutoConvertMp3, 1);
+    m_options->setOption(Opt::DeleteWavAfterMp3, 1);
     const QString source = tmp(u"a.wav"_s);
     const QString target = tmp(u"a.mp3"_s);
     QVERIFY(TestEnv::makeTone(source, 440, 0.2));

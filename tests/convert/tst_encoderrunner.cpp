@@ -72,7 +72,7 @@ void TestEncoderRunner::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_options = std::make_unique<OptionsStore>(m_dir->path(), nullptr, nullptr, nullptr, nullptr);
+    m_options = std::make_unique<OptionsStore>(m_dir->path(), nullptr);
     m_paths = {};
     m_desktop = {};
     m_runner = std::make_unique<EncoderRunner>(m_options.get(), &m_paths, &m_desktop, nullptr);
@@ -109,9 +109,9 @@ bool TestEncoderRunner::startSaveConversion(const QString &switches, const QStri
 void TestEncoderRunner::setDeleteAfterConvert(bool autoConvert, bool deleteWav)
 {
     // Deleting can only be chosen while auto-convert is on.
-    m_options->setOption(QStringLiteral("OptAutoConvertMp3"), 1);
-    m_options->setOption(QStringLiteral("OptDeleteWavAfterMp3"), deleteWav ? 1 : 0);
-    m_options->setOption(QStringLiteral("OptAutoConvertMp3"), autoConvert ? 1 : 0);
+    m_options->setOption(Opt::AutoConvertMp3, 1);
+    m_options->setOption(Opt::DeleteWavAfterMp3, deleteWav ? 1 : 0);
+    m_options->setOption(Opt::AutoConvertMp3, autoConvert ? 1 : 0);
 }
 
 void TestEncoderRunner::argumentLists_data()
@@ -375,10 +375,10 @@ void TestEncoderRunner::concurrentConversionsFinishTogether()
 void TestEncoderRunner::unattendedWatchClosesTheShownWindow()
 {
     // Unattended needs autosave and an autostop; set them first so the store keeps it on.
-    m_options->setOption(QStringLiteral("OptAutosave"), 1);
-    m_options->setOption(QStringLiteral("OptAutostopBySize"), 1);
-    m_options->setOption(QStringLiteral("OptUnattended"), 1);
-    QCOMPARE(m_options->intOption(QStringLiteral("OptUnattended")), 1);
+    m_options->setOption(Opt::Autosave, 1);
+    m_options->setOption(Opt::AutostopBySize, 1);
+    m_options->setOption(Opt::Unattended, 1);
+    QCOMPARE(m_options->intOption(Opt::Unattended), 1);
     QVERIFY(useFakeLame(m_dir->path(), QStringLiteral("fake-lame-argv.sh"), m_path));
     qputenv("VORLIN_FAKE_LAME_ARGV", QFile::encodeName(tmp(QStringLiteral("argv.txt"))));
     const QString wav = tmp(QStringLiteral("autos1.wav"));

@@ -1,6 +1,6 @@
-#include "fakes/recorderrig.h"
 #include "core/takepaths.h"
 #include "core/textnumber.h"
+#include "fakes/recorderrig.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,6 @@ private slots:
     void formatArithmetic();
     void sizeText_data();
     void sizeText();
-    void leadingNumberRule_data();
-    void leadingNumberRule();
     void readoutLagsOneTickAndWrapsAfterADay();
     void savePathWithBlanksReachesDeviceWhole();
     void overwriteQuestionAndNo();
@@ -39,20 +37,41 @@ void TestRecorder::settledStatusLines_data()
     QTest::addColumn<QString>("line2");
     QTest::addColumn<QString>("line3");
 
-    QTest::newRow("startup intro") << "intro" << " Welcome to Vorlin" << " Ready to record";
-    QTest::newRow("record") << "record" << " Now Recording" << "";
-    QTest::newRow("playback") << "playback" << " Playback" << "";
-    QTest::newRow("stop of a playback") << "stopPlayback" << " Playback Stopped" << "";
-    QTest::newRow("stop, autosave off") << "stop" << " Recording Stopped" << " Save / Play / Reset?";
-    QTest::newRow("stop, autosave on") << "stopAutosave" << " File Was Autosaved" << " Ready To Record";
-    QTest::newRow("stop during unattended run") << "stopUnattended" << " Auto-record Stopped"
+    QTest::newRow("startup intro") << "intro"
+                                   << " Welcome to Vorlin"
+                                   << " Ready to record";
+    QTest::newRow("record") << "record"
+                            << " Now Recording"
+                            << "";
+    QTest::newRow("playback") << "playback"
+                              << " Playback"
+                              << "";
+    QTest::newRow("stop of a playback") << "stopPlayback"
+                                        << " Playback Stopped"
+                                        << "";
+    QTest::newRow("stop, autosave off") << "stop"
+                                        << " Recording Stopped"
+                                        << " Save / Play / Reset?";
+    QTest::newRow("stop, autosave on") << "stopAutosave"
+                                       << " File Was Autosaved"
+                                       << " Ready To Record";
+    QTest::newRow("stop during unattended run") << "stopUnattended"
+                                                << " Auto-record Stopped"
                                                 << " Please Press Reset";
-    QTest::newRow("save") << "save" << " File Saved" << "";
-    QTest::newRow("reset") << "reset" << " Recorder Reset" << " Ready to record";
-    QTest::newRow("stop with nothing recorded") << "stopEmpty" << " Recording Stopped" << " Save / Play / Reset?";
-    QTest::newRow("capture ended by itself, autosave off") << "captureEnded" << " Recording Stopped"
+    QTest::newRow("save") << "save"
+                          << " File Saved"
+                          << "";
+    QTest::newRow("reset") << "reset"
+                           << " Recorder Reset"
+                           << " Ready to record";
+    QTest::newRow("stop with nothing recorded") << "stopEmpty"
+                                                << " Recording Stopped"
+                                                << " Save / Play / Reset?";
+    QTest::newRow("capture ended by itself, autosave off") << "captureEnded"
+                                                           << " Recording Stopped"
                                                            << " Save / Play / Reset?";
-    QTest::newRow("capture ended by itself, autosave on") << "captureEndedAutosave" << " File Was Autosaved"
+    QTest::newRow("capture ended by itself, autosave on") << "captureEndedAutosave"
+                                                          << " File Was Autosaved"
                                                           << " Ready To Record";
 }
 
@@ -63,9 +82,9 @@ void TestRecorder::settledStatusLines()
     QFETCH(QString, line3);
 
     RecorderRig rig;
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     rig.mci.writeFiles = true;
     rig.recorder->reopenEmpty();
     Recorder &r = *rig.recorder;
@@ -90,19 +109,19 @@ void TestRecorder::settledStatusLines()
     } else if (operation == QLatin1String("stopEmpty")) {
         r.dostop();
     } else if (operation == QLatin1String("stopAutosave")) {
-        rig.set("OptAutosave", 1);
-        rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("auto")));
+        rig.set(Opt::Autosave, 1);
+        rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
         r.dorecord();
         r.dostop();
     } else if (operation == QLatin1String("stopUnattended")) {
-        rig.set("OptAutosave", 1);
-        rig.set("OptAutostopBySize", 1);
-        rig.set("OptUnattended", 1);
+        rig.set(Opt::Autosave, 1);
+        rig.set(Opt::AutostopBySize, 1);
+        rig.set(Opt::Unattended, 1);
         r.dorecord();
         rig.settle();
         r.dostop();
         QVERIFY(rig.mci.savedPaths.isEmpty());
-        QCOMPARE(rig.options->intOption(QStringLiteral("OptUnattended")), 0);
+        QCOMPARE(rig.options->intOption(Opt::Unattended), 0);
         QCOMPARE(rig.prompts.count(QStringLiteral("The unattended record feature has been disabled.")), 1);
     } else if (operation == QLatin1String("save")) {
         r.dorecord();
@@ -115,8 +134,8 @@ void TestRecorder::settledStatusLines()
         r.doreset();
     } else if (operation.startsWith(QLatin1String("captureEnded"))) {
         if (operation.endsWith(QLatin1String("Autosave"))) {
-            rig.set("OptAutosave", 1);
-            rig.set("OptAutosaveDir", rig.dir.filePath(QStringLiteral("auto")));
+            rig.set(Opt::Autosave, 1);
+            rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
         }
         r.dorecord();
         rig.settle();
@@ -134,9 +153,9 @@ void TestRecorder::settledStatusLines()
 void TestRecorder::commandSequenceOfATake()
 {
     RecorderRig rig;
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     const QString path = rig.dir.filePath(QStringLiteral("take.wav"));
     rig.prompts.fileNames << path;
 
@@ -147,22 +166,23 @@ void TestRecorder::commandSequenceOfATake()
     rig.mci.lengthMs = 1000;
     const qsizetype before = rig.mci.commands.size();
     rig.recorder->Timer2Tick();
-    QCOMPARE(rig.mci.commands.mid(before),
-             (QStringList{"set capture time format ms", "status capture length", "set capture time format bytes",
-                          "status capture length", "status capture channels"}));
+    QCOMPARE(rig.mci.commands.mid(before), (QStringList{"set capture time format ms", "status capture length",
+                                                        "set capture time format bytes",
+                                                        "status capture length", "status capture channels"}));
     QCOMPARE(rig.recorder->sizeText(), QStringLiteral("0.1764"));
     rig.recorder->dostop();
     rig.settle();
     rig.recorder->dosave();
     rig.recorder->doreset();
 
-    QCOMPARE(rig.mci.withoutPoll(),
-             (QStringList{"close all", "open new type waveaudio alias capture", "close all",
-                          "open new type waveaudio alias capture",
-                          "set capture samplespersec 44100 channels 2 bitspersample 16 alignment 4 bytespersec 176400",
-                          "record capture", "stop capture", QStringLiteral("save capture ") + path, "close all",
-                          "open new type waveaudio alias capture", "close all",
-                          "open new type waveaudio alias capture"}));
+    QCOMPARE(
+        rig.mci.withoutPoll(),
+        (QStringList{
+            "close all", "open new type waveaudio alias capture", "close all",
+            "open new type waveaudio alias capture",
+            "set capture samplespersec 44100 channels 2 bitspersample 16 alignment 4 bytespersec 176400",
+            "record capture", "stop capture", QStringLiteral("save capture ") + path, "close all",
+            "open new type waveaudio alias capture", "close all", "open new type waveaudio alias capture"}));
     QVERIFY(!rig.isRunning("Timer2")); // a save to a path without blanks ends the poll
     QCOMPARE(rig.recorder->paths().LastSavedPath, path);
     QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.path());
@@ -193,7 +213,8 @@ void TestRecorder::formatArithmetic()
     QFETCH(int, bytesPerSecond);
     QCOMPARE(int(Recorder::alignmentFor(bits, channels)), alignment);
     QCOMPARE(Recorder::formatCommand(rate, channels, bits),
-             QStringLiteral("set capture samplespersec %1 channels %2 bitspersample %3 alignment %4 bytespersec %5")
+             QStringLiteral(
+                 "set capture samplespersec %1 channels %2 bitspersample %3 alignment %4 bytespersec %5")
                  .arg(rate)
                  .arg(channels)
                  .arg(bits)
@@ -219,26 +240,6 @@ void TestRecorder::sizeText()
     QFETCH(qint64, bytes);
     QFETCH(QString, text);
     QCOMPARE(megabytesText(bytes), text);
-}
-
-void TestRecorder::leadingNumberRule_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::newRow("plain") << "700" << 700.0;
-    QTest::newRow("leading blanks, trailing text") << "  60Min" << 60.0;
-    QTest::newRow("decimal") << "30.001" << 30.001;
-    QTest::newRow("none") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
-    QTest::newRow("lone point") << "." << 0.0;
-}
-
-void TestRecorder::leadingNumberRule()
-{
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QCOMPARE(leadingNumber(text), value);
 }
 
 void TestRecorder::readoutLagsOneTickAndWrapsAfterADay()
@@ -268,9 +269,9 @@ void TestRecorder::readoutLagsOneTickAndWrapsAfterADay()
 void TestRecorder::savePathWithBlanksReachesDeviceWhole()
 {
     RecorderRig rig;
-    rig.set("OptOutputWav", true);
-    rig.set("OptOutputMp3", false);
-    rig.set("OptAutoConvertMp3", 0);
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
     QDir(rig.dir.path()).mkpath(QStringLiteral("My Takes"));
     const QString path = rig.dir.filePath(QStringLiteral("My Takes/a b.wav"));
     rig.prompts.fileNames << path;
@@ -297,7 +298,8 @@ void TestRecorder::overwriteQuestionAndNo()
     rig.recorder->dosave();
 
     QCOMPARE(rig.prompts.asked.last().kind, QStringLiteral("question"));
-    QCOMPARE(rig.prompts.asked.last().text, QStringLiteral("The file exists, would you like to overwrite it?"));
+    QCOMPARE(rig.prompts.asked.last().text,
+             QStringLiteral("The file exists, would you like to overwrite it?"));
     QCOMPARE(rig.prompts.asked.last().title, QStringLiteral("Confirmation"));
     QCOMPARE(rig.prompts.asked.last().icon, Prompts::Icon::Question);
     QVERIFY(rig.mci.savedPaths.isEmpty());
@@ -374,11 +376,16 @@ void TestRecorder::mp3NameCutsTheFileNameOnly_data()
 {
     QTest::addColumn<QString>("wav");
     QTest::addColumn<QString>("mp3");
-    QTest::newRow("two dots in the name") << "/takes/song.take.wav" << "/takes/song.mp3";
-    QTest::newRow("dotted folder") << "/home/u/my.music/a.wav" << "/home/u/my.music/a.mp3";
-    QTest::newRow("hidden folder") << "/home/u/.local/x.wav" << "/home/u/.local/x.mp3";
-    QTest::newRow("no extension") << "/takes/take1" << "/takes/take1.mp3";
-    QTest::newRow("blanks") << "/My Takes/a b.wav" << "/My Takes/a b.mp3";
+    QTest::newRow("two dots in the name") << "/takes/song.take.wav"
+                                          << "/takes/song.mp3";
+    QTest::newRow("dotted folder") << "/home/u/my.music/a.wav"
+                                   << "/home/u/my.music/a.mp3";
+    QTest::newRow("hidden folder") << "/home/u/.local/x.wav"
+                                   << "/home/u/.local/x.mp3";
+    QTest::newRow("no extension") << "/takes/take1"
+                                  << "/takes/take1.mp3";
+    QTest::newRow("blanks") << "/My Takes/a b.wav"
+                            << "/My Takes/a b.mp3";
 }
 
 void TestRecorder::mp3NameCutsTheFileNameOnly()
@@ -391,8 +398,8 @@ void TestRecorder::mp3NameCutsTheFileNameOnly()
 void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()
 {
     RecorderRig rig;
-    rig.set("OptAutoConvertMp3", 1); // MP3 output
-    QVERIFY(rig.options->boolOption(QStringLiteral("OptOutputMp3")));
+    rig.set(Opt::AutoConvertMp3, 1); // MP3 output
+    QVERIFY(rig.options->boolOption(Opt::OutputMp3));
     QDir(rig.dir.path()).mkpath(QStringLiteral("my.music"));
     const QString path = rig.dir.filePath(QStringLiteral("my.music/song.take.wav"));
     const QString mp3 = rig.dir.filePath(QStringLiteral("my.music/song.mp3"));
@@ -402,9 +409,10 @@ void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()
     rig.recorder->dosave();
 
     const QStringList expected{QStringLiteral("processPendingEvents"),
-                               QStringLiteral("runencoder|") + rig.options->encoderPreset() + QLatin1Char('|') +
-                                   path + QLatin1Char('|') + mp3,
-                               QStringLiteral("watchencoder|") + path, QStringLiteral("showConversionWindow")};
+                               QStringLiteral("runencoder|") + rig.options->encoderPreset() +
+                                   QLatin1Char('|') + path + QLatin1Char('|') + mp3,
+                               QStringLiteral("watchencoder|") + path,
+                               QStringLiteral("showConversionWindow")};
     QCOMPARE(rig.host.calls, expected);
     QCOMPARE(rig.recorder->paths().LastMp3Path, mp3);
     QCOMPARE(rig.recorder->paths().LastMp3Dir, rig.dir.filePath(QStringLiteral("my.music")));

@@ -44,7 +44,7 @@ private:
 // The main window on the real device, with WAV output only: the conversion window would wait
 // for a user.
 struct Session {
-    Session() : window(rig.make()) { window->options()->setOption(QStringLiteral("OptAutoConvertMp3"), 0); }
+    Session() : window(rig.make()) { window->options()->setOption(Opt::AutoConvertMp3, 0); }
 
     MainWindowRig rig{MainWindowRig::Sound::Server};
     std::unique_ptr<MainWindow> window;
@@ -114,19 +114,19 @@ void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
     Session s;
     OptionsStore *o = s.window->options();
     const QString folder = s.rig.dir.filePath(QStringLiteral("autosave"));
-    o->setOption(QStringLiteral("OptAutosaveDir"), folder);
-    o->setOption(QStringLiteral("OptAutosave"), 1);
-    o->setOption(QStringLiteral("OptAutostopBySize"), 1);
-    o->setOption(QStringLiteral("OptAutostopSizeMB"), 1);
-    o->setOption(QStringLiteral("OptUnattendedCount"), 3);
-    o->setOption(QStringLiteral("OptUnattended"), 1);
+    o->setOption(Opt::AutosaveDir, folder);
+    o->setOption(Opt::Autosave, 1);
+    o->setOption(Opt::AutostopBySize, 1);
+    o->setOption(Opt::AutostopSizeMB, 1);
+    o->setOption(Opt::UnattendedCount, 3);
+    o->setOption(Opt::Unattended, 1);
     QCOMPARE(o->recordingFormat(), (RecordingFormat{44100, 2, 16}));
 
     TonePlayer tone(s.rig.dir.path());
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
     s.window->button(QStringLiteral("Command2"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(o->intOption(QStringLiteral("OptUnattended")) == 0, 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(o->intOption(Opt::Unattended) == 0, 90000);
 
     QCOMPARE(s.window->automation()->autosaveNumber(), 3);
     QCOMPARE(s.rig.prompts.asked.size(), 1); // the completion question, nothing else

@@ -8,12 +8,14 @@
 RecorderRig::RecorderRig()
 {
     panel = std::make_unique<StatusPanel>();
-    options = std::make_unique<OptionsStore>(dir.path(), panel.get(), nullptr, nullptr, &prompts);
+    options = std::make_unique<OptionsStore>(dir.path(), &prompts);
+    optionsPresenter = std::make_unique<OptionsPresenter>(options.get(), panel.get(), nullptr, nullptr);
     options->load();
     settings = std::make_unique<OptionsRecorderSettings>(options.get());
     recorder = std::make_unique<Recorder>(&mci, panel.get(), settings.get(), &prompts, &clock, &host);
     automation = std::make_unique<Automation>(recorder.get(), options.get(), &prompts, &desktop, &host);
-    options->setReadoutSource([this] { return recorder->elapsedText(); }, [this] { return recorder->sizeText(); });
+    optionsPresenter->setReadoutSource([this] { return recorder->elapsedText(); },
+                                       [this] { return recorder->sizeText(); });
 }
 
 RecorderRig::~RecorderRig()
@@ -21,6 +23,7 @@ RecorderRig::~RecorderRig()
     automation.reset();
     recorder.reset();
     settings.reset();
+    optionsPresenter.reset();
     options.reset();
     panel.reset();
 }
@@ -98,7 +101,7 @@ void RecorderRig::tickWithLength(qint64 bytes)
     automation->Timer4Tick();
 }
 
-void RecorderRig::set(const char *option, const QVariant &value)
+void RecorderRig::set(OptionKey option, const QVariant &value)
 {
-    options->setOption(QString::fromLatin1(option), value);
+    options->setOption(option, value);
 }

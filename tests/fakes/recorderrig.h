@@ -9,6 +9,7 @@
 #include "fakes/fakemci.h"
 #include "fakes/fakerecorderhost.h"
 #include "fakes/scriptedprompts.h"
+#include "options/optionspresenter.h"
 #include "options/optionsrecordersettings.h"
 #include "options/optionsstore.h"
 
@@ -32,6 +33,7 @@ struct RecorderRig {
     std::unique_ptr<StatusPanel> panel;
     std::unique_ptr<OptionsStore> options;
     std::unique_ptr<OptionsRecorderSettings> settings;
+    std::unique_ptr<OptionsPresenter> optionsPresenter;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<Automation> automation;
 
@@ -50,7 +52,7 @@ struct RecorderRig {
     void settle();
     // One autostop tick with the device reporting `bytes` as the take's length.
     void tickWithLength(qint64 bytes);
-    void set(const char *option, const QVariant &value);
+    void set(OptionKey option, const QVariant &value);
 
 private:
     QList<QTimer *> timers() const;

@@ -3,6 +3,8 @@
 #include "core/statuspanel.h"
 #include "fakes/fakeclock.h"
 #include "fakes/scriptedprompts.h"
+#include "options/optionsformstate.h"
+#include "options/optionspresenter.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
 
@@ -35,7 +37,7 @@ QString rgb(quint32 c)
 }
 
 // A program folder on "drive" A, a second drive B, the status panel, two meter bars, scripted
-// prompts and the store under test.
+// prompts, and the store under test with its two views.
 struct Rig {
     QTemporaryDir root;
     QString driveA = root.filePath(QStringLiteral("a"));
@@ -45,6 +47,8 @@ struct Rig {
     MeterBar bar0, bar1;
     ScriptedPrompts prompts;
     std::unique_ptr<OptionsStore> store;
+    std::unique_ptr<OptionsPresenter> presenter;
+    std::unique_ptr<OptionsFormState> form;
     QStringList dirHistory;
 
     Rig()
@@ -56,12 +60,16 @@ struct Rig {
 
     void newStore()
     {
-        store = std::make_unique<OptionsStore>(programDir, &panel, &bar0, &bar1, &prompts);
+        form.reset();
+        presenter.reset();
+        store = std::make_unique<OptionsStore>(programDir, &prompts);
+        presenter = std::make_unique<OptionsPresenter>(store.get(), &panel, &bar0, &bar1);
+        form = std::make_unique<OptionsFormState>(store.get());
         const QStringList drives{driveA, driveB};
         store->setDriveLister([drives] { return drives; });
         dirHistory.clear();
-        QObject::connect(store.get(), &OptionsStore::optionChanged, store.get(), [this](const QString &name) {
-            if (name == QLatin1String("OptAutosaveDir"))
+        QObject::connect(store.get(), &OptionsStore::optionChanged, store.get(), [this](OptionKey key) {
+            if (key == Opt::AutosaveDir)
                 dirHistory << store->publishedAutosaveDir();
         });
     }
@@ -141,8 +149,11 @@ struct Rig {
     QString probe(const QString &key) const
     {
         const OptionsStore &s = *store;
-        if (key.startsWith(QLatin1String("Opt")))
-            return s.option(key).toString();
+        const OptionsFormState &f = *form;
+        if (key.startsWith(QLatin1String("Opt"))) {
+            const std::optional<OptionKey> option = optionKeyFromName(key);
+            return option ? s.option(*option).toString() : QStringLiteral("?") + key;
+        }
         if (key.startsWith(QLatin1String("lcd")))
             return lcd(key.mid(3, 1).toInt(), key.mid(5).toInt());
         if (key == QLatin1String("preset"))
@@ -153,13 +164,13 @@ struct Rig {
         }
         const QString arg = key.mid(key.indexOf(u':') + 1);
         if (key.startsWith(QLatin1String("list:")))
-            return s.listText(arg);
+            return f.listText(arg);
         if (key.startsWith(QLatin1String("idx:")))
-            return QString::number(s.listIndex(arg));
+            return QString::number(f.listIndex(arg));
         if (key.startsWith(QLatin1String("label:")))
-            return s.labelText(arg);
+            return f.labelText(arg);
         if (key.startsWith(QLatin1String("enabled:")))
-            return s.isControlEnabled(arg) ? QStringLiteral("1") : QStringLiteral("0");
+            return f.isControlEnabled(arg) ? QStringLiteral("1") : QStringLiteral("0");
         if (key == QLatin1String("fill"))
             return QStringLiteral("%1,%2").arg(bar0.BarFillColor()).arg(bar1.BarFillColor());
         if (key == QLatin1String("colors"))
@@ -194,11 +205,13 @@ struct Rig {
     QMap<QString, QString> snapshot() const
     {
         QMap<QString, QString> out;
-        for (const QString &name : OptionsStore::optionNames())
-            out.insert(name, store->option(name).toString());
+        for (const OptionKey key : allOptionKeys())
+            out.insert(optionName(key), store->option(key).toString());
         return out;
     }
 };
+
+using Writes = QList<std::pair<OptionKey, QVariant>>;
 
 } // namespace
 
@@ -231,13 +244,18 @@ private slots:
     void damagedFilesLeaveDefaults_data();
     void damagedFilesLeaveDefaults();
     void fuzzedFilesAlwaysLoad();
+    void formStateFollowsStoreWrites_data();
+    void formStateFollowsStoreWrites();
+    void typedQualityTextLastsUntilAPick();
+    void loadPutsTheSpinnersBack();
+    void panelFollowsThroughThePresenter();
 };
 
 void TestOptionsStore::firstStartShowsTheDefaults()
 {
     Rig r;
-    r.store->setReadoutSource([] { return QStringLiteral("00:00:07"); },
-                              [] { return QStringLiteral("1.2MB"); });
+    r.presenter->setReadoutSource([] { return QStringLiteral("00:00:07"); },
+                                  [] { return QStringLiteral("1.2MB"); });
     r.store->load();
     r.check({QStringLiteral("idx:cbxformat=15"),
              QStringLiteral("list:cbxformat=44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )"),
@@ -266,16 +284,16 @@ void TestOptionsStore::firstStartShowsTheDefaults()
              QStringLiteral("idx:cbxformat2=-1"),
              QStringLiteral("exists:$P/autosave=1"),
              QStringLiteral("prompts=0")});
-    QCOMPARE(r.store->listItems(QStringLiteral("cbxformat")).size(), 16);
-    QCOMPARE(r.store->listItems(QStringLiteral("Combo2")),
+    QCOMPARE(r.form->listItems(QStringLiteral("cbxformat")).size(), 16);
+    QCOMPARE(r.form->listItems(QStringLiteral("Combo2")),
              (QStringList{QStringLiteral("Blue"), QStringLiteral("Red"), QStringLiteral("Yellow"),
                           QStringLiteral("Green"), QStringLiteral("White"), QStringLiteral("Purple"),
                           QStringLiteral("Cyan")}));
-    QCOMPARE(r.store->listItems(QStringLiteral("cbxformat2")),
+    QCOMPARE(r.form->listItems(QStringLiteral("cbxformat2")),
              (QStringList{QStringLiteral("Classic"), QStringLiteral("Tech"), QStringLiteral("Fire"),
                           QStringLiteral("Aqua"), QStringLiteral("Custom")}));
     // The store never writes its file by itself: the main window saves it at shutdown.
-    r.store->setOption(QStringLiteral("OptAutosave"), 1);
+    r.store->setOption(Opt::Autosave, 1);
     r.store.reset();
     QVERIFY(!QFile::exists(r.filePath()));
 }
@@ -297,36 +315,36 @@ void TestOptionsStore::saveThenLoadReproducesEveryOptionButUnattended()
     Rig r;
     r.store->load();
     OptionsStore &s = *r.store;
-    const QList<std::pair<const char *, QVariant>> writes = {
-        {"OptAutosave", 1},
-        {"OptShowSaveDialog", 0},
-        {"OptShowMeterPercent", 1},
-        {"OptColorScheme", 2},
-        {"OptMeterColor", 6},
-        {"OptRecordingQuality", 4},
-        {"OptAutoConvertMp3", 1},
-        {"OptDeleteWavAfterMp3", 1},
-        {"OptAutoConvertMp3", 0}, // Wav output, delete kept while disabled
-        {"OptTimedStartHour", QStringLiteral("7")},
-        {"OptTimedStartMinute", QStringLiteral("30")},
-        {"OptTimedStopHour", QStringLiteral("8")},
-        {"OptTimedStopMinute", QStringLiteral("5")},
-        {"OptTimedRecord", 1},
-        {"OptUnattendedCount", 17},
-        {"OptAutostopByLength", 1},
-        {"OptAutostopBySize", 1},
-        {"OptAutostopLengthMin", 90},
-        {"OptAutostopSizeMB", 1},
-        {"OptAutosaveDrive", r.driveB},
-        {"OptAutosaveDir", QString(r.driveB + QStringLiteral("/takes, \"old\" no"))}, // refused: a quote
-        {"OptAutosaveDir", QString(r.driveB + QStringLiteral("/takes, mine"))},
-        {"OptMp3Quality", QStringLiteral("Medium")},
-        {"OptWarnAutosavedOnExit", 0},
-        {"OptUnattended", 1},
+    const QList<std::pair<OptionKey, QVariant>> writes = {
+        {Opt::Autosave, 1},
+        {Opt::ShowSaveDialog, 0},
+        {Opt::ShowMeterPercent, 1},
+        {Opt::ColorScheme, 2},
+        {Opt::MeterColor, 6},
+        {Opt::RecordingQuality, 4},
+        {Opt::AutoConvertMp3, 1},
+        {Opt::DeleteWavAfterMp3, 1},
+        {Opt::AutoConvertMp3, 0}, // Wav output, delete kept while disabled
+        {Opt::TimedStartHour, QStringLiteral("7")},
+        {Opt::TimedStartMinute, QStringLiteral("30")},
+        {Opt::TimedStopHour, QStringLiteral("8")},
+        {Opt::TimedStopMinute, QStringLiteral("5")},
+        {Opt::TimedRecord, 1},
+        {Opt::UnattendedCount, 17},
+        {Opt::AutostopByLength, 1},
+        {Opt::AutostopBySize, 1},
+        {Opt::AutostopLengthMin, 90},
+        {Opt::AutostopSizeMB, 1},
+        {Opt::AutosaveDrive, r.driveB},
+        {Opt::AutosaveDir, QString(r.driveB + QStringLiteral("/takes, \"old\" no"))}, // refused: a quote
+        {Opt::AutosaveDir, QString(r.driveB + QStringLiteral("/takes, mine"))},
+        {Opt::Mp3Quality, QStringLiteral("Medium")},
+        {Opt::WarnAutosavedOnExit, 0},
+        {Opt::Unattended, 1},
     };
-    for (const auto &[name, value] : writes)
-        s.setOption(QString::fromLatin1(name), value);
-    QCOMPARE(s.intOption(QStringLiteral("OptUnattended")), 1);
+    for (const auto &[key, value] : writes)
+        s.setOption(key, value);
+    QCOMPARE(s.intOption(Opt::Unattended), 1);
     QVERIFY(r.prompts.asked.isEmpty());
 
     QMap<QString, QString> before = r.snapshot();
@@ -335,11 +353,11 @@ void TestOptionsStore::saveThenLoadReproducesEveryOptionButUnattended()
     r.store->load();
     QMap<QString, QString> after = r.snapshot();
 
-    QCOMPARE(after.value(QStringLiteral("OptUnattended")), QStringLiteral("0"));
+    QCOMPARE(after.value(optionName(Opt::Unattended)), QStringLiteral("0"));
     // The preset is derived: a written MP3 quality changes it only when the load recomputes it.
-    for (const QString &notCompared : {QStringLiteral("OptUnattended"), QStringLiteral("OptEncoderPreset")}) {
-        before.remove(notCompared);
-        after.remove(notCompared);
+    for (const OptionKey notCompared : {Opt::Unattended, Opt::EncoderPreset}) {
+        before.remove(optionName(notCompared));
+        after.remove(optionName(notCompared));
     }
     QCOMPARE(after, before);
     r.check({QStringLiteral("OptAutosaveDir=$B/takes, mine"), QStringLiteral("OptOutputFormat=Wav"),
@@ -406,68 +424,62 @@ void TestOptionsStore::loadAppliesTheFileInItsOrder()
     Rig r;
     r.markColors();
     r.writeFile(r.record(items));
-    r.store->setOption(QStringLiteral("OptHiddenDeleteWav"), 1);
+    r.store->setOption(Opt::HiddenDeleteWav, 1);
     r.store->load();
     r.check(expected);
-    QCOMPARE(r.store->intOption(QStringLiteral("OptHiddenDeleteWav")), 0);
+    QCOMPARE(r.store->intOption(Opt::HiddenDeleteWav), 0);
 }
 
 void TestOptionsStore::setdisplayTexts_data()
 {
-    QTest::addColumn<QVariantMap>("writes");
+    QTest::addColumn<Writes>("writes");
     QTest::addColumn<QString>("lcd3line3");
     QTest::addColumn<QString>("lcd4line3");
 
-    auto map = [](std::initializer_list<std::pair<const char *, int>> l) {
-        QVariantMap m;
-        for (const auto &[k, v] : l)
-            m.insert(QString::fromLatin1(k), v);
-        return m;
-    };
-    QTest::newRow("no autostop") << map({}) << QStringLiteral(" Autostop: Disabled")
+    // Autostop flags before limits, as a user works the tab.
+    QTest::newRow("no autostop") << Writes{} << QStringLiteral(" Autostop: Disabled")
                                  << QStringLiteral(" Format: Wav and MP3");
-    QTest::newRow("length only") << map({{"OptAutostopByLength", 1}, {"OptAutostopLengthMin", 45}})
+    QTest::newRow("length only") << Writes{{Opt::AutostopByLength, 1}, {Opt::AutostopLengthMin, 45}}
                                  << QStringLiteral(" Autostop: Enabled - 45Min")
                                  << QStringLiteral(" Format: Wav and MP3");
-    QTest::newRow("size only") << map({{"OptAutostopBySize", 1}, {"OptAutostopSizeMB", 200}})
+    QTest::newRow("size only") << Writes{{Opt::AutostopBySize, 1}, {Opt::AutostopSizeMB, 200}}
                                << QStringLiteral(" Autostop: Enabled - 200MB")
                                << QStringLiteral(" Format: Wav and MP3");
-    QTest::newRow("both") << map({{"OptAutostopBySize", 1},
-                                  {"OptAutostopByLength", 1},
-                                  {"OptAutostopLengthMin", 90},
-                                  {"OptAutostopSizeMB", 750}})
+    QTest::newRow("both") << Writes{{Opt::AutostopByLength, 1},
+                                    {Opt::AutostopBySize, 1},
+                                    {Opt::AutostopLengthMin, 90},
+                                    {Opt::AutostopSizeMB, 750}}
                           << QStringLiteral(" Autostop: Enabled - 90Min|750MB")
                           << QStringLiteral(" Format: Wav and MP3");
     QTest::newRow("limits kept while off")
-        << map({{"OptAutostopLengthMin", 5}, {"OptAutostopSizeMB", 5}})
+        << Writes{{Opt::AutostopLengthMin, 5}, {Opt::AutostopSizeMB, 5}}
         << QStringLiteral(" Autostop: Disabled") << QStringLiteral(" Format: Wav and MP3");
-    QTest::newRow("MP3 only") << map({{"OptDeleteWavAfterMp3", 1}}) << QStringLiteral(" Autostop: Disabled")
+    QTest::newRow("MP3 only") << Writes{{Opt::DeleteWavAfterMp3, 1}} << QStringLiteral(" Autostop: Disabled")
                               << QStringLiteral(" Format: MP3 Only");
-    QTest::newRow("Wav only") << map({{"OptAutoConvertMp3", 0}}) << QStringLiteral(" Autostop: Disabled")
+    QTest::newRow("Wav only") << Writes{{Opt::AutoConvertMp3, 0}} << QStringLiteral(" Autostop: Disabled")
                               << QStringLiteral(" Format: Wav Only");
     QTest::newRow("Wav only, delete ticked")
-        << map({{"OptDeleteWavAfterMp3", 1}, {"OptAutoConvertMp3", 0}})
+        << Writes{{Opt::AutoConvertMp3, 0}, {Opt::DeleteWavAfterMp3, 1}}
         << QStringLiteral(" Autostop: Disabled") << QStringLiteral(" Format: Wav Only");
 }
 
 void TestOptionsStore::setdisplayTexts()
 {
-    QFETCH(QVariantMap, writes);
+    QFETCH(Writes, writes);
     QFETCH(QString, lcd3line3);
     QFETCH(QString, lcd4line3);
     Rig r;
     r.store->load();
-    // Autostop flags before limits, as a user works the tab (QVariantMap is sorted by name).
-    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
-        r.store->setOption(it.key(), it.value());
+    for (const auto &[key, value] : writes)
+        r.store->setOption(key, value);
     QCOMPARE(r.lcd(3, 3), lcd3line3);
     QCOMPARE(r.lcd(4, 3), lcd4line3);
 
-    r.store->setOption(QStringLiteral("OptAutosave"), 1);
+    r.store->setOption(Opt::Autosave, 1);
     QCOMPARE(r.lcd(3, 2), QStringLiteral(" Autosave: Enabled"));
-    r.store->setOption(QStringLiteral("OptTimedRecord"), 1);
+    r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
-    r.store->setdisplay();
+    r.presenter->setdisplay();
     QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
     QCOMPARE(r.lcd(3, 3), lcd3line3);
 }
@@ -477,20 +489,20 @@ void TestOptionsStore::outputTypeRules()
     Rig r;
     r.store->load();
     OptionsStore &s = *r.store;
-    s.setOption(QStringLiteral("OptDeleteWavAfterMp3"), 1);
-    s.setOption(QStringLiteral("OptAutoConvertMp3"), 0);
+    s.setOption(Opt::DeleteWavAfterMp3, 1);
+    s.setOption(Opt::AutoConvertMp3, 0);
     r.check({QStringLiteral("OptOutputFormat=Wav"), QStringLiteral("OptOutputWav=true"),
              QStringLiteral("OptOutputMp3=false"), QStringLiteral("enabled:Check3=0"),
              QStringLiteral("OptDeleteWavAfterMp3=1"), QStringLiteral("lcd4.3= Format: Wav Only")});
-    s.setOption(QStringLiteral("OptAutoConvertMp3"), 1);
+    s.setOption(Opt::AutoConvertMp3, 1);
     r.check({QStringLiteral("OptOutputFormat=MP3"), QStringLiteral("enabled:Check3=1"),
              QStringLiteral("lcd4.3= Format: MP3 Only")});
     // Choosing the output type by its flags or by its name keeps auto-convert in step.
-    s.setOption(QStringLiteral("OptOutputWav"), true);
+    s.setOption(Opt::OutputWav, true);
     r.check({QStringLiteral("OptAutoConvertMp3=0"), QStringLiteral("lcd4.3= Format: Wav Only")});
-    s.setOption(QStringLiteral("OptOutputFormat"), QStringLiteral("MP3"));
+    s.setOption(Opt::OutputFormat, QStringLiteral("MP3"));
     r.check({QStringLiteral("OptAutoConvertMp3=1"), QStringLiteral("OptOutputWav=false")});
-    s.setOption(QStringLiteral("OptOutputMp3"), false);
+    s.setOption(Opt::OutputMp3, false);
     r.check({QStringLiteral("OptOutputFormat=Wav"), QStringLiteral("OptAutoConvertMp3=0")});
 }
 
@@ -499,14 +511,14 @@ void TestOptionsStore::qualitySelection()
     Rig r;
     r.store->load();
     QSignalSpy changed(r.store.get(), &OptionsStore::optionChanged);
-    r.store->setOption(QStringLiteral("OptRecordingQuality"), 3);
+    r.store->setOption(Opt::RecordingQuality, 3);
     r.check({QStringLiteral("format=8000/16/2"), QStringLiteral("lcd2.3= Samples:8000 Bits:16 Channels:2")});
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("OptRecordingQuality"));
+    QCOMPARE(changed.at(0).at(0).value<OptionKey>(), Opt::RecordingQuality);
 
-    r.store->setOption(QStringLiteral("OptRecordingQuality"), 4);
-    r.store->typeListText(QStringLiteral("cbxformat"),
-                          QStringLiteral("44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )"));
+    r.store->setOption(Opt::RecordingQuality, 4);
+    r.form->typeListText(QStringLiteral("cbxformat"),
+                         QStringLiteral("44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )"));
     r.check({QStringLiteral("format=11025/8/1"), QStringLiteral("idx:cbxformat=-1"),
              QStringLiteral("lcd2.3= Samples:11025 Bits:8 Channels:1"),
              QStringLiteral("list:cbxformat=44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )")});
@@ -516,18 +528,18 @@ void TestOptionsStore::mp3QualityMoments()
 {
     Rig r;
     r.store->load();
-    r.store->chooseMp3Quality(QStringLiteral("Good"));
+    r.form->chooseMp3Quality(QStringLiteral("Good"));
     QCOMPARE(r.store->encoderPreset(), QStringLiteral("--preset hifi "));
     // Typing and plain writes do not recompute the preset.
-    r.store->typeListText(QStringLiteral("cmbBitrate"), QStringLiteral("Poor"));
-    r.store->setOption(QStringLiteral("OptMp3Quality"), QStringLiteral("Medium"));
+    r.form->typeListText(QStringLiteral("cmbBitrate"), QStringLiteral("Poor"));
+    r.store->setOption(Opt::Mp3Quality, QStringLiteral("Medium"));
     QCOMPARE(r.store->encoderPreset(), QStringLiteral("--preset hifi "));
-    r.store->chooseMp3Quality(QStringLiteral("Good"));
+    r.form->chooseMp3Quality(QStringLiteral("Good"));
     QVERIFY(r.store->save());
     r.newStore();
     r.store->load();
     QCOMPARE(r.store->encoderPreset(), QStringLiteral("--preset hifi "));
-    QCOMPARE(r.store->textOption(QStringLiteral("OptEncoderPreset")), QStringLiteral("--preset hifi "));
+    QCOMPARE(r.store->textOption(Opt::EncoderPreset), QStringLiteral("--preset hifi "));
 }
 
 void TestOptionsStore::refusedWrites_data()
@@ -571,7 +583,11 @@ void TestOptionsStore::refusedWrites()
     r.store->load();
     const QMap<QString, QString> before = r.snapshot();
     QSignalSpy changed(r.store.get(), &OptionsStore::optionChanged);
-    QVERIFY(!r.store->trySetOption(name, value));
+    // A name that is no option has no key, so nothing can be written under it.
+    if (const std::optional<OptionKey> key = optionKeyFromName(name))
+        QVERIFY(!r.store->trySetOption(*key, value));
+    else
+        QCOMPARE(name, QStringLiteral("OptNoSuchOption"));
     QCOMPARE(r.snapshot(), before);
     QCOMPARE(changed.count(), 0);
 }
@@ -609,17 +625,17 @@ void TestOptionsStore::unattendedGuard()
     QFETCH(int, optionsShown);
     Rig r;
     r.store->load();
-    r.store->setOption(QStringLiteral("OptAutosave"), autosave);
-    r.store->setOption(QStringLiteral("OptAutostopBySize"), bySize);
+    r.store->setOption(Opt::Autosave, autosave);
+    r.store->setOption(Opt::AutostopBySize, bySize);
     r.prompts.answers = answers;
     QSignalSpy shown(r.store.get(), &OptionsStore::showOptionsRequested);
 
-    r.store->setOption(QStringLiteral("OptUnattended"), 1);
+    r.store->setOption(Opt::Unattended, 1);
     QCOMPARE(r.prompts.texts(), asked);
     for (const ScriptedPrompts::Asked &a : std::as_const(r.prompts.asked))
         QCOMPARE(a.icon, Prompts::Icon::Information);
-    QCOMPARE(r.store->intOption(QStringLiteral("OptUnattended")), unattended);
-    QCOMPARE(r.store->intOption(QStringLiteral("OptAutosave")), autosaveAfter);
+    QCOMPARE(r.store->intOption(Opt::Unattended), unattended);
+    QCOMPARE(r.store->intOption(Opt::Autosave), autosaveAfter);
     QCOMPARE(shown.count(), optionsShown);
     if (optionsShown)
         QCOMPARE(shown.at(0).at(0).toInt(), 0);
@@ -628,7 +644,7 @@ void TestOptionsStore::unattendedGuard()
 
     // Clearing it asks nothing.
     r.prompts.asked.clear();
-    r.store->setOption(QStringLiteral("OptUnattended"), 0);
+    r.store->setOption(Opt::Unattended, 0);
     QVERIFY(r.prompts.asked.isEmpty());
 }
 
@@ -667,9 +683,9 @@ void TestOptionsStore::timedRecordingStartsOnceAndStopsOnce()
 
     for (int i = 0; i < 4; ++i) {
         if (spinners.at(i) >= 0)
-            QVERIFY(r.store->setSpinnerValue(QStringLiteral("ud%1").arg(i + 1), spinners.at(i)));
+            QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud%1").arg(i + 1), spinners.at(i)));
     }
-    r.store->setOption(QStringLiteral("OptTimedRecord"), 1);
+    r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
 
     clock.current = QDateTime(QDate(2026, 3, 2), from);
@@ -691,6 +707,11 @@ void TestOptionsStore::zeroPrefix_data()
     QTest::newRow("the fields' first text") << QStringLiteral("00") << QStringLiteral("00");
     QTest::newRow("typed with its zero") << QStringLiteral("07") << QStringLiteral("07");
     QTest::newRow("two digits") << QStringLiteral("45") << QStringLiteral("45");
+    // One character that is no digit reads as 0, a blank or a tab alike.
+    QTest::newRow("a blank") << QStringLiteral(" ") << QStringLiteral("0 ");
+    QTest::newRow("a tab") << QStringLiteral("\t") << QStringLiteral("0\t");
+    QTest::newRow("a sign") << QStringLiteral("-") << QStringLiteral("0-");
+    QTest::newRow("a tab before a digit") << QStringLiteral("\t7") << QStringLiteral("\t7");
 }
 
 void TestOptionsStore::zeroPrefix()
@@ -704,33 +725,33 @@ void TestOptionsStore::movingATimeSpinnerClearsTimedRecording()
 {
     Rig r;
     r.store->load();
-    r.store->setOption(QStringLiteral("OptTimedRecord"), 1);
-    QVERIFY(r.store->setSpinnerValue(QStringLiteral("ud4"), 9));
+    r.store->setOption(Opt::TimedRecord, 1);
+    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
     r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("lcd4.2= Timed Record: Disabled"),
              QStringLiteral("OptTimedStopMinute=9")});
     QCOMPARE(r.store->timedRecording()->TimedStopMinuteText(), QStringLiteral("09"));
-    QVERIFY(!r.store->setSpinnerValue(QStringLiteral("ud1"), 24));
-    QVERIFY(!r.store->setSpinnerValue(QStringLiteral("ud2"), 60));
-    QCOMPARE(r.store->spinnerValue(QStringLiteral("ud4")), 9);
+    QVERIFY(!r.form->setSpinnerValue(QStringLiteral("ud1"), 24));
+    QVERIFY(!r.form->setSpinnerValue(QStringLiteral("ud2"), 60));
+    QCOMPARE(r.form->spinnerValue(QStringLiteral("ud4")), 9);
 }
 
 void TestOptionsStore::driveChoice()
 {
     Rig r;
     r.store->load();
-    r.store->setOption(QStringLiteral("OptAutosaveDrive"), r.driveB);
+    r.store->setOption(Opt::AutosaveDrive, r.driveB);
     r.check({QStringLiteral("OptAutosaveDir=$B"), QStringLiteral("label:Label24=$B"),
              QStringLiteral("prompts=0"), QStringLiteral("idx:Drive1=1")});
-    r.store->setOption(QStringLiteral("OptAutosaveDir"), QString(r.driveB + QStringLiteral("/takes")));
+    r.store->setOption(Opt::AutosaveDir, QString(r.driveB + QStringLiteral("/takes")));
 
-    r.store->setOption(QStringLiteral("OptAutosaveDrive"), QStringLiteral("/no/such/drive"));
+    r.store->setOption(Opt::AutosaveDrive, QStringLiteral("/no/such/drive"));
     QCOMPARE(r.prompts.texts(),
              QStringList{QStringLiteral("This drive could not be used. Please choose another.")});
     QCOMPARE(r.prompts.asked.at(0).icon, Prompts::Icon::Information);
     r.check({QStringLiteral("OptAutosaveDir=$B/takes"), QStringLiteral("OptAutosaveDrive=/no/such/drive")});
 
     // Back to the drive the folder lies on: the folder stays.
-    r.store->setOption(QStringLiteral("OptAutosaveDrive"), r.driveB);
+    r.store->setOption(Opt::AutosaveDrive, r.driveB);
     r.check({QStringLiteral("OptAutosaveDir=$B/takes")});
 }
 
@@ -738,21 +759,21 @@ void TestOptionsStore::colorSchemes()
 {
     Rig r;
     r.store->load();
-    r.store->setOption(QStringLiteral("OptColorScheme"), 1);
+    r.store->setOption(Opt::ColorScheme, 1);
     r.check({QStringLiteral("colors=0F0F0F/4F4F4F/00FF00 bars 0F0F0F/FFFFFF"),
              QStringLiteral("list:Combo2=Green"), QStringLiteral("fill=2,2")});
-    r.store->setOption(QStringLiteral("OptColorScheme"), 2);
-    r.store->setOption(QStringLiteral("OptColorScheme"), 4);
+    r.store->setOption(Opt::ColorScheme, 2);
+    r.store->setOption(Opt::ColorScheme, 4);
     r.check({QStringLiteral("colors=0F0F0F/2F2F2F/FF8000 bars 0F0F0F/FFFFFF"), QStringLiteral("fill=1,1")});
-    r.store->setOption(QStringLiteral("OptColorScheme"), 0);
-    r.store->setOption(QStringLiteral("OptMeterColor"), 5);
+    r.store->setOption(Opt::ColorScheme, 0);
+    r.store->setOption(Opt::MeterColor, 5);
     r.check({QStringLiteral("colors=FEFDE2/C0C0C0/0F0F0F bars FEFDE2/000000"), QStringLiteral("fill=6,6")});
     QCOMPARE(r.panel.LCD1()->BacklightColor(), 14876158u);
     // The Options window's activation re-applies the stored meter colour.
-    r.store->setOption(QStringLiteral("OptMeterColor"), 6);
+    r.store->setOption(Opt::MeterColor, 6);
     r.bar0.setBarFillColor(1);
     r.bar1.setBarFillColor(1);
-    r.store->reapplyMeterColor();
+    r.presenter->reapplyMeterColor();
     r.check({QStringLiteral("fill=4,4")});
 }
 
@@ -840,24 +861,21 @@ void TestOptionsStore::fuzzedFilesAlwaysLoad()
         r.store->load();
 
         const OptionsStore &s = *r.store;
-        const bool mp3 = s.textOption(QStringLiteral("OptOutputFormat")) == QLatin1String("MP3");
-        QCOMPARE(s.intOption(QStringLiteral("OptAutoConvertMp3")), mp3 ? 1 : 0);
-        QCOMPARE(s.isControlEnabled(QStringLiteral("Check3")), mp3);
-        QCOMPARE(s.labelText(QStringLiteral("Label700")),
-                 QString::number(s.intOption(QStringLiteral("OptAutostopSizeMB"))));
-        QCOMPARE(s.labelText(QStringLiteral("Label900")),
-                 QString::number(s.intOption(QStringLiteral("OptAutostopLengthMin"))));
-        QCOMPARE(s.labelText(QStringLiteral("Label22")),
-                 QString::number(s.intOption(QStringLiteral("OptUnattendedCount"))));
-        QCOMPARE(s.isControlEnabled(QStringLiteral("HScroll100")),
-                 s.intOption(QStringLiteral("OptAutostopBySize")) == 1);
-        QCOMPARE(s.intOption(QStringLiteral("OptUnattended")), 0);
+        const OptionsFormState &f = *r.form;
+        const bool mp3 = s.textOption(Opt::OutputFormat) == QLatin1String("MP3");
+        QCOMPARE(s.intOption(Opt::AutoConvertMp3), mp3 ? 1 : 0);
+        QCOMPARE(f.isControlEnabled(QStringLiteral("Check3")), mp3);
+        QCOMPARE(f.labelText(QStringLiteral("Label700")), QString::number(s.intOption(Opt::AutostopSizeMB)));
+        QCOMPARE(f.labelText(QStringLiteral("Label900")),
+                 QString::number(s.intOption(Opt::AutostopLengthMin)));
+        QCOMPARE(f.labelText(QStringLiteral("Label22")), QString::number(s.intOption(Opt::UnattendedCount)));
+        QCOMPARE(f.isControlEnabled(QStringLiteral("HScroll100")), s.intOption(Opt::AutostopBySize) == 1);
+        QCOMPARE(s.intOption(Opt::Unattended), 0);
         QVERIFY(presets.contains(s.encoderPreset()));
         QVERIFY(!s.publishedAutosaveDir().isEmpty());
-        const int meter = s.intOption(QStringLiteral("OptMeterColor"));
+        const int meter = s.intOption(Opt::MeterColor);
         QVERIFY(meter >= 0 && meter <= 6);
-        QVERIFY(s.intOption(QStringLiteral("OptRecordingQuality")) >= -1 &&
-                s.intOption(QStringLiteral("OptRecordingQuality")) <= 15);
+        QVERIFY(s.intOption(Opt::RecordingQuality) >= -1 && s.intOption(Opt::RecordingQuality) <= 15);
         QCOMPARE(r.lcd(2, 3), QStringLiteral(" Samples:%1 Bits:%2 Channels:%3")
                                   .arg(s.recordingFormat().sampleRate)
                                   .arg(s.recordingFormat().bitsPerSample)
@@ -866,6 +884,135 @@ void TestOptionsStore::fuzzedFilesAlwaysLoad()
         // Whatever was read can be written back.
         QVERIFY(r.store->save());
     }
+}
+
+void TestOptionsStore::formStateFollowsStoreWrites_data()
+{
+    QTest::addColumn<OptionKey>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("controls"); // controlChanged, in order
+    QTest::addColumn<QStringList>("expected");
+    using L = QStringList;
+    auto s = [](const char *t) { return QString::fromUtf8(t); };
+
+    QTest::newRow("size tick") << Opt::AutostopBySize << QVariant(1) << L{s("HScroll100"), s("Label700")}
+                               << L{s("enabled:HScroll100=1"), s("enabled:Label700=1"),
+                                    s("enabled:HScroll200=0")};
+    QTest::newRow("size target") << Opt::AutostopSizeMB << QVariant(250) << L{s("HScroll100"), s("Label700")}
+                                 << L{s("label:Label700=250"), s("enabled:Label700=0")};
+    QTest::newRow("length tick") << Opt::AutostopByLength << QVariant(1) << L{s("HScroll200"), s("Label900")}
+                                 << L{s("enabled:HScroll200=1"), s("enabled:Label900=1")};
+    QTest::newRow("length target") << Opt::AutostopLengthMin << QVariant(45)
+                                   << L{s("HScroll200"), s("Label900")} << L{s("label:Label900=45")};
+    QTest::newRow("unattended count")
+        << Opt::UnattendedCount << QVariant(12) << L{s("UpDown1"), s("Label22")} << L{s("label:Label22=12")};
+    QTest::newRow("Wav output") << Opt::AutoConvertMp3 << QVariant(0) << L{s("Check3")}
+                                << L{s("enabled:Check3=0")};
+    QTest::newRow("folder") << Opt::AutosaveDir << QVariant(s("$B/takes")) << L{s("Dir1"), s("Label24")}
+                            << L{s("label:Label24=$B/takes"), s("list:Dir1=$B/takes")};
+    QTest::newRow("drive, then its folder")
+        << Opt::AutosaveDrive << QVariant(s("$B")) << L{s("Dir1"), s("Label24"), s("Drive1")}
+        << L{s("list:Drive1=$B"), s("idx:Drive1=1"), s("label:Label24=$B")};
+    QTest::newRow("scheme, then its meter colour")
+        << Opt::ColorScheme << QVariant(1) << L{s("Combo2"), s("cbxformat2")}
+        << L{s("list:cbxformat2=Tech"), s("idx:cbxformat2=1"), s("list:Combo2=Green")};
+    QTest::newRow("quality row") << Opt::RecordingQuality << QVariant(3) << L{s("cbxformat")}
+                                 << L{s("idx:cbxformat=3")};
+    QTest::newRow("MP3 quality") << Opt::Mp3Quality << QVariant(s("Good")) << L{s("cmbBitrate")}
+                                 << L{s("list:cmbBitrate=Good"), s("idx:cmbBitrate=2")};
+    QTest::newRow("a tick the form does not show") << Opt::Autosave << QVariant(1) << L{} << L{};
+    QTest::newRow("a refused write") << Opt::AutostopSizeMB << QVariant(751) << L{}
+                                     << L{s("label:Label700=700")};
+}
+
+void TestOptionsStore::formStateFollowsStoreWrites()
+{
+    QFETCH(OptionKey, key);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, controls);
+    QFETCH(QStringList, expected);
+    Rig r;
+    r.store->load();
+    QStringList told;
+    connect(r.form.get(), &OptionsFormState::controlChanged, this, [&](const QString &c) { told << c; });
+    if (value.typeId() == QMetaType::QString)
+        value = r.expand(value.toString());
+    r.store->setOption(key, value);
+    QCOMPARE(told, controls);
+    r.check(expected);
+}
+
+void TestOptionsStore::typedQualityTextLastsUntilAPick()
+{
+    Rig r;
+    r.store->load();
+    // A window redrawing on the change already sees the typed text.
+    QString shownWhenTold;
+    connect(r.form.get(), &OptionsFormState::controlChanged, this, [&](const QString &c) {
+        if (c == QLatin1String("cbxformat"))
+            shownWhenTold = r.form->listText(c);
+    });
+    r.form->typeListText(QStringLiteral("cbxformat"), QStringLiteral("my own words"));
+    QCOMPARE(shownWhenTold, QStringLiteral("my own words"));
+    r.check({QStringLiteral("idx:cbxformat=-1"), QStringLiteral("list:cbxformat=my own words"),
+             QStringLiteral("format=44100/16/2")});
+
+    r.store->setOption(Opt::RecordingQuality, 15);
+    r.check({QStringLiteral("list:cbxformat=44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )")});
+
+    r.form->typeListText(QStringLiteral("cbxformat"), QStringLiteral("again"));
+    r.store->load();
+    r.check({QStringLiteral("list:cbxformat=44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )")});
+}
+
+void TestOptionsStore::loadPutsTheSpinnersBack()
+{
+    Rig r;
+    r.store->load();
+    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
+    r.store->load();
+    QCOMPARE(r.form->spinnerValue(QStringLiteral("ud4")), 0);
+    // So moving it to 9 again is a move: it clears timed recording and writes the field.
+    r.store->setOption(Opt::TimedRecord, 1);
+    r.store->setOption(Opt::TimedStopMinute, QStringLiteral("30"));
+    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
+    r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("OptTimedStopMinute=9")});
+}
+
+void TestOptionsStore::panelFollowsThroughThePresenter()
+{
+    Rig r;
+    r.presenter->setReadoutSource([] { return QStringLiteral("00:01:00"); },
+                                  [] { return QStringLiteral("5"); });
+    r.store->load();
+    // Drawn when the store tells of the change, before anyone connected later hears of it.
+    QString lineWhenTold;
+    connect(r.store.get(), &OptionsStore::optionChanged, this, [&](OptionKey key) {
+        if (key == Opt::AutostopBySize)
+            lineWhenTold = r.lcd(3, 3);
+    });
+    r.store->setOption(Opt::AutostopBySize, 1);
+    QCOMPARE(lineWhenTold, QStringLiteral(" Autostop: Enabled - 700MB"));
+
+    // settle() redraws the readouts.
+    r.presenter->setReadoutSource([] { return QStringLiteral("00:02:00"); },
+                                  [] { return QStringLiteral("7"); });
+    r.store->settle();
+    QCOMPARE(r.lcd(2, 2), QStringLiteral(" Time:00:02:00 Size:7"));
+
+    // The store itself draws nothing.
+    r.presenter.reset();
+    r.markColors();
+    const QString colors = r.colors();
+    r.store->setOption(Opt::Autosave, 1);
+    r.store->setOption(Opt::TimedRecord, 1);
+    r.store->setOption(Opt::RecordingQuality, 3);
+    r.store->setOption(Opt::ColorScheme, 1);
+    r.store->load();
+    r.check({QStringLiteral("lcd3.2= Autosave: Disabled"), QStringLiteral("lcd4.2= Timed Record: Disabled"),
+             QStringLiteral("lcd2.2= Time:00:02:00 Size:7"),
+             QStringLiteral("lcd2.3= Samples:44100 Bits:16 Channels:2"), QStringLiteral("colors=") + colors,
+             QStringLiteral("fill=6,6")});
 }
 
 QTEST_MAIN(TestOptionsStore)
