@@ -18,6 +18,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 need() { command -v "$1" >/dev/null || { echo "FAIL: $1 is missing: \`make test\` installs it ($2)"; exit 1; }; }
 need dpkg-shlibdeps dpkg-dev
+need readelf binutils
 need file file
 need xprop x11-utils
 need xdotool xdotool
@@ -55,10 +56,19 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = vorlin ] || fail "Package: $(field Package)"
 [ "$(field Section)" = sound ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# Every library the program loads comes from a package it depends on, and the Qt platform plugins
+# (loaded at run time, so invisible to dpkg-shlibdeps) are named too.
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libpulse0 libc6 qt6-qpa-plugins; do
-    [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/vorlin >"$work/vorlin.bin"
+needed=$(readelf -d "$work/vorlin.bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[[ $needed == *libQt6Widgets* && $needed == *libpulse* ]] || fail "the program loads neither Qt Widgets nor libpulse: $needed"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for so in $needed; do
+    pkg=$(dpkg -S "*/$multiarch/$so" 2>/dev/null | head -n1 | cut -d: -f1) || true
+    [ -n "$pkg" ] || { fail "no installed package holds $so"; continue; }
+    [[ ", $depends," == *", $pkg "* || ", $depends," == *", $pkg,"* ]] || fail "Depends lacks $pkg (for $so): $depends"
 done
+[[ ", $depends," == *", qt6-qpa-plugins,"* ]] || fail "Depends lacks qt6-qpa-plugins: $depends"
 recommends=$(field Recommends)
 for p in lame pavucontrol; do
     [[ $recommends == *"$p"* ]] || fail "Recommends lacks $p: $recommends"
@@ -106,9 +116,8 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.1
 done
-pid_left=$pid
+[ -n "$status" ] || { echo "FAIL: the packaged vorlin did not end within 10 s of SIGTERM"; exit 1; }
 pid=
-[ -n "$status" ] || { pid=$pid_left; echo "FAIL: the packaged vorlin did not end within 10 s of SIGTERM"; exit 1; }
 [ "$status" -eq 0 ] || { fail "the packaged vorlin exited with $status on SIGTERM"; cat "$work/vorlin.log"; }
 
 if [ $failures -ne 0 ]; then
