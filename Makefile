@@ -1,15 +1,18 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`. `make install`, `make uninstall` and
+# `make package` install Vorlin as a desktop application or build its Debian package.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 BENCH_BUILD_DIR ?= build-bench
+INSTALL_BUILD_DIR ?= build-release
+PREFIX ?= /usr/local
 
 PACKAGES := qt6-base-dev libpulse-dev libxcb1-dev libxcb-keysyms1-dev lame \
 	pulseaudio pulseaudio-utils pavucontrol xvfb xdotool x11-utils sox cmake g++ make \
-	pkg-config xdg-utils ccache procps
+	pkg-config xdg-utils ccache procps desktop-file-utils appstream dpkg-dev file man-db
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench release-build install uninstall package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -39,5 +42,30 @@ bench: deps
 	cmake --build $(BENCH_BUILD_DIR) -j$(JOBS)
 	scripts/test-services.sh run -- bench/run-benchmarks.sh $(BENCH_BUILD_DIR)
 
+release-build: deps
+	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVORLIN_TESTS=OFF -DVORLIN_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(INSTALL_BUILD_DIR) -j$(JOBS)
+
+# PREFIX=/usr/local by default; DESTDIR stages the tree elsewhere, as packagers do.
+install: release-build
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD_DIR)
+
+# Removes the files the last install from $(INSTALL_BUILD_DIR) wrote, and only those. The manifest
+# lists them without DESTDIR: give the same DESTDIR as to the install.
+uninstall:
+	@manifest=$(INSTALL_BUILD_DIR)/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then echo "make uninstall: no $$manifest: nothing was installed from $(INSTALL_BUILD_DIR)"; exit 1; fi; \
+	while IFS= read -r f || [ -n "$$f" ]; do \
+	  [ -n "$$f" ] || continue; \
+	  f="$(DESTDIR)$$f"; \
+	  if [ -e "$$f" ] || [ -L "$$f" ]; then rm -f -- "$$f" && echo "Removed $$f"; fi; \
+	done <"$$manifest"
+
+# The Debian package, with its library dependencies found by dpkg-shlibdeps.
+package: release-build
+	cd $(INSTALL_BUILD_DIR) && cpack -G DEB
+	@ls -1 $(INSTALL_BUILD_DIR)/*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR) $(INSTALL_BUILD_DIR)

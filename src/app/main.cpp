@@ -9,14 +9,16 @@
 #include "platform/waveaudiodevice.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char **argv)
 {
+    // The resources live in the static vorlin_lib, whose registration the linker drops unless named.
+    Q_INIT_RESOURCE(vorlin);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorlin"));
     QApplication::setApplicationDisplayName(AppInfo::title());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vorlin.png")));
+    QGuiApplication::setDesktopFileName(AppInfo::applicationId());
+    QApplication::setWindowIcon(AppInfo::windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     WaveAudioDevice device;
