@@ -118,6 +118,7 @@ private:
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
     QPointer<WavPostSaveWindow> m_wavPostSave;
+    // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
 
     // Fields of the settings file that the window only carries from start to exit.

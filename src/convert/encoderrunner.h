@@ -95,6 +95,7 @@ private:
     DesktopServices *m_desktop;
     StatusPanel *m_panel;
     ConversionStatus *m_status;
+    // Timer7: every 2000 ms while armed, looks for the end of the encoder processes Vorlin started.
     QTimer *m_timer7;
     QString m_EncoderInputPath;
     QString m_startError;
