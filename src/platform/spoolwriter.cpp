@@ -103,8 +103,9 @@ bool SpoolWriter::append(const char *data, qint64 size)
     }
     m_pending.insert(m_pending.end(), data, data + size);
     m_appended += size;
-    // The writer sleeps when it has nothing to do; it writes in its own rhythm once woken.
-    if (qint64(m_pending.size()) == size)
+    // The writer sleeps without a deadline only when it has nothing to do; otherwise it writes in
+    // its own rhythm, and waking it for every piece would only cost wakeups.
+    if (m_idle)
         m_wake.notify_one();
     return true;
 }
@@ -265,10 +266,12 @@ void SpoolWriter::run()
         if (!flushing) {
             const bool work = !m_pending.empty() || m_unsynced || m_headerBytes != m_stored.load();
             if (!work || m_failed.load()) {
+                m_idle = true;
                 m_wake.wait(lock, [this] {
                     return m_quit || m_flushRequested != m_flushDone ||
                            (!m_pending.empty() && !m_failed.load());
                 });
+                m_idle = false;
                 nextSync = Clock::now() + interval;
                 continue;
             }

@@ -90,6 +90,7 @@ private:
     quint64 m_flushDone = 0;         // guarded
     bool m_durableRequested = false; // guarded
     bool m_quit = false;             // guarded
+    bool m_idle = false;             // guarded: the writer waits for audio without a deadline
     QString m_error;                 // guarded
 
     // The writer thread's own.
