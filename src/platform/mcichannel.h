@@ -19,4 +19,11 @@ public:
     // source or the sound server went away, or the take could not grow. Everything captured before
     // stays in the take; result is the code that errorText() explains. An empty handler removes it.
     virtual void setCaptureEndedHandler(std::function<void(int result)> handler) = 0;
+    // Keeps the take on disk for a later start to offer back instead of discarding it: ends any
+    // capture (keeping everything up to now, as "stop capture" does) or playback, brings the spool
+    // up to date on the disk and lets go of it, so that closing the device or the program leaves
+    // it in place. The device holds an empty take afterwards. An empty take is discarded, not kept.
+    // Returns 0 or a code for errorText(); keptPath gets the spool's path, empty when nothing was
+    // kept. On a failure the spool is still left on disk with as much of the take as it holds.
+    virtual int keepTakeForRecovery(QString *keptPath = nullptr) = 0;
 };

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -57,9 +58,20 @@ QString QtPrompts::saveFileName(const QString &title, const QString &filter, con
                                 const QString &fileName)
 {
     const QString start = fileName.isEmpty() ? directory : QDir(directory).filePath(fileName);
+    QFileDialog dialog(m_owner, title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     // Overwriting is asked by the caller with its own wording, so the dialog must not ask too.
-    return QFileDialog::getSaveFileName(m_owner, title, start, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    // Qt's own dialog reads double quotes in the typed name as a list of names ("a" "b") and answers
+    // with one of them, so 'take "one".wav' would become "one". A file name may hold quotes: the
+    // typed name is taken whole.
+    const auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (edit && edit->text().contains(QLatin1Char('"')))
+        return dialog.directory().absoluteFilePath(edit->text());
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtPrompts::openFileName(const QString &title, const QString &filter, const QString &directory,

@@ -1,12 +1,14 @@
 #include "platform/waveaudiodevice.h"
 
 #include "platform/pulseplaystream.h"
+#include "platform/spoolwriter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -32,6 +34,7 @@ WaveAudioDevice::~WaveAudioDevice()
         PulseConnection::Locker lock(m_pulse.get());
         m_record.reset();
         m_play.reset();
+        discardSpool();
     }
     m_pulse.reset();
 }
@@ -127,8 +130,7 @@ int WaveAudioDevice::close()
         PulseConnection::Locker lock(m_pulse.get());
         m_record.reset();
         m_play.reset();
-        m_spoolOut.reset();
-        m_spool.reset();
+        discardSpool();
     }
     m_alias.clear();
     m_takeBytes = 0;
@@ -212,26 +214,31 @@ int WaveAudioDevice::record()
     if (!m_pulse->connect(PulseConnection::ConnectTimeoutMs, &error))
         return fail(Mci::NoSoundServer, error);
 
+    // A take that holds nothing may have changed its format since its spool was made.
+    if (m_spool && takeBytes() == 0 && m_spool->format() != m_format)
+        discardSpool();
     if (!m_spool) {
-        const QString spoolDir = spoolDirectory();
-        auto spool = std::make_unique<QTemporaryFile>(spoolDir + QStringLiteral("/vorlin-take-XXXXXX.pcm"));
-        if (!spool->open())
-            return fail(Mci::TakeStorageFailed, QStringLiteral("%1: %2").arg(spoolDir, spool->errorString()));
-        auto out = std::make_unique<QFile>(spool->fileName());
-        if (!out->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return fail(Mci::TakeStorageFailed,
-                        QStringLiteral("%1: %2").arg(spool->fileName(), out->errorString()));
+        auto spool = std::make_unique<SpoolWriter>();
+        if (!spool->create(spoolDirectory(), m_format, &error))
+            return fail(Mci::TakeStorageFailed, error);
         m_spool = std::move(spool);
-        m_spoolOut = std::move(out);
+    } else if (m_spool->hasFailed()) {
+        // The disk refused audio before; it may have room again. The take goes on after the audio
+        // it holds.
+        if (!m_spool->resume(takeBytes(), &error))
+            return fail(Mci::TakeStorageFailed, error);
     }
+    if (const int result = writeSidecar(); result != Mci::Ok)
+        return result;
 
-    // Runs on the server's thread for every piece of audio.
+    // Runs on the server's thread for every piece of audio; it only hands the audio over to the
+    // spool's own thread.
     const qint64 limit = WavFile::MaxDataSize - WavFile::MaxDataSize % m_format.blockAlign();
-    QFile *out = m_spoolOut.get();
-    auto writer = [this, out, limit](const char *data, qint64 size, QString *reason) {
+    SpoolWriter *spool = m_spool.get();
+    auto writer = [this, spool, limit](const char *data, qint64 size, QString *reason) {
         const qint64 n = qMin(size, limit - m_takeBytes.load());
-        if (n > 0 && out->write(data, n) != n) {
-            *reason = QStringLiteral("%1: %2").arg(out->fileName(), out->errorString());
+        if (n > 0 && !spool->append(data, n)) {
+            *reason = spool->errorText();
             return int(Mci::TakeStorageFailed);
         }
         m_takeBytes += qMax<qint64>(n, 0);
@@ -257,6 +264,105 @@ int WaveAudioDevice::record()
     return Mci::Ok;
 }
 
+int WaveAudioDevice::writeSidecar()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // A take that holds nothing yet starts now, even if an earlier attempt to record failed.
+    if (takeBytes() == 0 || !m_sidecar.started.isValid()) {
+        m_sidecar.started = now;
+        m_sidecar.captures = 0;
+    }
+    m_sidecar.format = m_format;
+    m_sidecar.lastStarted = now;
+    ++m_sidecar.captures;
+    m_sidecar.processId = QCoreApplication::applicationPid();
+    QString error;
+    if (!m_sidecar.write(TakeSidecar::pathFor(m_spool->fileName()), &error))
+        return fail(Mci::TakeStorageFailed, error);
+    return Mci::Ok;
+}
+
+void WaveAudioDevice::discardSpool()
+{
+    if (!m_spool)
+        return;
+    m_spool->abandon();
+    QFile::remove(m_spool->fileName());
+    QFile::remove(TakeSidecar::pathFor(m_spool->fileName()));
+    m_spool.reset();
+    m_sidecar = TakeSidecar();
+}
+
+int WaveAudioDevice::keepTakeForRecovery(QString *keptPath)
+{
+    if (keptPath)
+        keptPath->clear();
+    PulseConnection::Locker lock(m_pulse.get());
+    collectEndedCapture();
+    if (m_record)
+        stopRecording();
+    m_play.reset();
+    if (!m_spool)
+        return Mci::Ok;
+    if (takeBytes() == 0) {
+        discardSpool();
+        return Mci::Ok;
+    }
+    // A spool that refused audio earlier holds the whole take as the device counts it; that
+    // failure was reported when it happened.
+    const bool failedBefore = m_spool->hasFailed();
+    QString error;
+    bool kept = m_spool->finish(&error) || failedBefore;
+    const QString path = m_spool->fileName();
+    // From now on no running Vorlin records it, whatever becomes of this process.
+    m_sidecar.kept = true;
+    QString sidecarError;
+    if (!m_sidecar.write(TakeSidecar::pathFor(path), &sidecarError) && kept) {
+        kept = false;
+        error = sidecarError;
+    }
+    m_spool.reset();
+    m_sidecar = TakeSidecar();
+    m_takeBytes = 0;
+    m_lostFrames = 0;
+    if (keptPath)
+        *keptPath = path;
+    if (!kept)
+        return fail(Mci::TakeStorageFailed, error);
+    return Mci::Ok;
+}
+
+QString WaveAudioDevice::spoolFileName() const
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    return m_spool ? m_spool->fileName() : QString();
+}
+
+void WaveAudioDevice::flushSpool()
+{
+    if (!m_spool)
+        return;
+    QString error;
+    if (m_spool->flush(false, &error))
+        return;
+    keepStoredOnly();
+    if (m_endUnreported && m_endResult != Mci::Ok)
+        return; // the capture has already ended for a reason of its own
+    // The last audio of a stopped capture did not reach the disk: the capture ended by that failure.
+    m_endResult = Mci::TakeStorageFailed;
+    m_endReason = error;
+    m_endUnreported = true;
+    fail(m_endResult, m_endReason);
+}
+
+void WaveAudioDevice::keepStoredOnly()
+{
+    if (!m_spool || !m_spool->hasFailed())
+        return;
+    const qint64 stored = m_spool->bytesStored();
+    m_takeBytes = qMin(takeBytes(), stored - stored % m_format.blockAlign());
+}
+
 void WaveAudioDevice::stopRecording()
 {
     m_record->stop(DrainTimeoutMs);
@@ -266,6 +372,7 @@ void WaveAudioDevice::stopRecording()
     }
     m_lostFrames += m_record->lostFrames();
     m_record.reset();
+    flushSpool();
 }
 
 void WaveAudioDevice::collectEndedCapture()
@@ -279,6 +386,7 @@ void WaveAudioDevice::collectEndedCapture()
     m_lostFrames += m_record->lostFrames();
     m_record.reset();
     fail(m_endResult, m_endReason);
+    flushSpool();
 }
 
 void WaveAudioDevice::handleCaptureEnded()
@@ -368,7 +476,8 @@ int WaveAudioDevice::play(const MciCommand &command)
         QMetaObject::invokeMethod(
             this, [this] { handlePlaybackFinished(); }, Qt::QueuedConnection);
     });
-    const int result = m_play->start(m_spool->fileName(), from, total, m_format, StartTimeoutMs, &error);
+    const int result = m_play->start(m_spool->fileName(), WavFile::HeaderSize + from,
+                                     WavFile::HeaderSize + total, m_format, StartTimeoutMs, &error);
     if (result != Mci::Ok) {
         m_play.reset();
         return fail(result, error);
@@ -444,7 +553,7 @@ int WaveAudioDevice::save(const QString &path)
     bool written = false;
     if (m_spool) {
         QFile in(m_spool->fileName());
-        if (!in.open(QIODevice::ReadOnly))
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(WavFile::HeaderSize))
             return fail(Mci::TakeStorageFailed,
                         QStringLiteral("%1: %2").arg(in.fileName(), in.errorString()));
         written = WavFile::write(path, m_format, &in, bytes, &error);

@@ -4,6 +4,7 @@
 #include "platform/mcicommand.h"
 #include "platform/pulseconnection.h"
 #include "platform/pulserecordstream.h"
+#include "platform/takesidecar.h"
 #include "platform/wavfile.h"
 
 #include <QList>
@@ -14,16 +15,19 @@
 #include <memory>
 
 class PulsePlayStream;
-class QFile;
-class QTemporaryFile;
+class SpoolWriter;
 
 // The waveaudio device the recorder drives with command strings, on the PulseAudio sound server.
 //
 // It holds one take, opened empty by "open new type waveaudio alias <alias>". "record" captures
 // from the chosen source (the server's default source unless one was chosen) in the set format
-// and appends to the take; the audio goes to a spool file in the temporary folder as it arrives,
-// so memory stays flat however long the take. "save <alias> <path>" writes it as a PCM WAV file,
+// and appends to the take; the audio goes to a spool file in the spool folder as it arrives, so
+// memory stays flat however long the take. "save <alias> <path>" writes it as a PCM WAV file,
 // "play" plays it on the default sink, "close" discards it.
+//
+// The spool is a WAV file kept valid on disk while it grows (SpoolWriter), with a sidecar that
+// makes it recoverable (TakeSidecar): if the program dies, the take is found again by
+// RecoverableTakes. keepTakeForRecovery() leaves it there on purpose.
 //
 // Commands are sent from one thread (the UI thread). Capture and playback run on PulseAudio's
 // own thread; a command only takes its lock briefly, and the commands that must wait for the
@@ -47,6 +51,7 @@ public:
     // (the server's reason, the system's reason a file could not be written, ...).
     QString errorText(int code) const override;
     void setCaptureEndedHandler(std::function<void(int result)> handler) override;
+    int keepTakeForRecovery(QString *keptPath = nullptr) override;
 
     // The sound server's recording sources (empty when no server answers).
     QList<SourceInfo> listSources();
@@ -65,6 +70,8 @@ public:
     bool isPlaying() const;
     // Where captures are spooled while recording: the user's cache folder (on disk, not in RAM).
     static QString spoolDirectory();
+    // The take's spool file, empty while the take has none.
+    QString spoolFileName() const;
 
 signals:
     // The capture ended without "stop": the source or the server went away, or the take could not
@@ -92,15 +99,22 @@ private:
     void collectEndedCapture();
     void handleCaptureEnded();
     void handlePlaybackFinished();
+    // (Lock held, no capture running.) Everything captured is in the spool file, or the capture is
+    // marked as ended by the failure that kept it out.
+    void flushSpool();
+    // (Lock held.) The take's length after the spool could not take everything: what it holds.
+    void keepStoredOnly();
+    int writeSidecar();
+    void discardSpool();
     qint64 takeBytes() const { return m_takeBytes.load(); }
 
     std::unique_ptr<PulseConnection> m_pulse;
     std::unique_ptr<PulseRecordStream> m_record;
     std::unique_ptr<PulsePlayStream> m_play;
-    // The take's samples: the temporary file owns the name and its removal; the capture appends
-    // through an unbuffered handle of its own, so a full disk is noticed at the failing write.
-    std::unique_ptr<QTemporaryFile> m_spool;
-    std::unique_ptr<QFile> m_spoolOut;
+    // The take's samples, a WAV file from the header on; the device removes it (and the sidecar)
+    // when the take is discarded.
+    std::unique_ptr<SpoolWriter> m_spool;
+    TakeSidecar m_sidecar;
 
     QString m_alias; // empty while closed
     WavFile::Format m_format;

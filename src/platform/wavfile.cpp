@@ -80,6 +80,10 @@ bool WavFile::write(const QString &path, const Format &format, QIODevice *data, 
         return fail(error, QStringLiteral("the recording format is not valid"));
     if (dataSize < 0 || dataSize > MaxDataSize)
         return fail(error, QStringLiteral("the recording is too large for a WAV file"));
+    // The system's file names are bytes up to the first NUL: a name with a NUL, or with text that
+    // has no UTF-8 form, would be written under another, shorter or altered name.
+    if (path.contains(QChar(0)) || QFile::decodeName(QFile::encodeName(path)) != path)
+        return fail(error, QStringLiteral("the file name contains a character that no file name can hold"));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -44,7 +44,8 @@ public:
 
     // Writes header and exactly dataSize bytes read from data to path. The file appears under its
     // name only when complete: on failure nothing is left at path (an existing file is untouched)
-    // and error tells why.
+    // and error tells why. The path is used whole; one the file system cannot name exactly (a NUL
+    // character, broken UTF-16) is refused rather than written elsewhere.
     static bool write(const QString &path, const Format &format, QIODevice *data, qint64 dataSize,
                       QString *error = nullptr);
 

@@ -13,6 +13,15 @@ public:
     int sendCommand(const QString &command, QString *answer = nullptr) override;
     QString errorText(int code) const override;
     void setCaptureEndedHandler(std::function<void(int result)> handler) override { captureEnded = std::move(handler); }
+    // Counts the calls; there is never a spool to keep.
+    int keepTakeForRecovery(QString *keptPath = nullptr) override
+    {
+        ++takesKept;
+        if (keptPath)
+            keptPath->clear();
+        return 0;
+    }
+    int takesKept = 0;
 
     // What the recorder asked to hear when a capture ends by itself; tests call it to end one.
     std::function<void(int result)> captureEnded;

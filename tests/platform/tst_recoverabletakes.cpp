@@ -1,0 +1,438 @@
+#include "platform/recoverabletakes.h"
+
+#include "platform/takesidecar.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Takes left in the spool folder, as a crash, a kill or a power cut leaves them: found, measured,
+// repaired, saved and discarded, and never touched when they are not Vorlin's or still recorded.
+// The spools here are made by hand, byte for byte, so that every kind of leftover can be shown.
+class TestRecoverableTakes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void listsWhatIsLeft_data();
+    void listsWhatIsLeft();
+    void listsInTheOrderTakesStarted();
+    void repairedSpoolStatesTheAudioPresent();
+    void savesAPlainWav_data();
+    void savesAPlainWav();
+    void failedSaveLeavesNothing();
+    void takesInUseAreLeftAlone();
+    void discardRemovesSpoolAndSidecar();
+    void tellsVorlinFromOtherProcesses();
+
+private:
+    QString spool(const QString &name) const { return m_folder->filePath(name); }
+    QStringList filesOnDisk() const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    qint64 m_deadPid = 0;
+    std::unique_ptr<QProcess> m_otherProgram; // a running process that is not Vorlin
+};
+
+namespace {
+
+const WavFile::Format Stereo16{44100, 2, 16};
+
+QByteArray audio(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(i * 13 % 241);
+    return bytes;
+}
+
+// A spool as the writer leaves it: a header stating headerBytes (stale after a crash), then data.
+void writeSpool(const QString &path, const WavFile::Format &format, qint64 headerBytes,
+                const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(WavFile::header(format, headerBytes));
+    file.write(data);
+}
+
+void writeSidecar(const QString &spoolPath, const WavFile::Format &format, qint64 pid,
+                  const QDateTime &started = QDateTime::currentDateTimeUtc().addSecs(-60), bool kept = false)
+{
+    TakeSidecar sidecar;
+    sidecar.format = format;
+    sidecar.started = started;
+    sidecar.lastStarted = started;
+    sidecar.captures = 1;
+    sidecar.processId = pid;
+    sidecar.kept = kept;
+    QString error;
+    QVERIFY2(sidecar.write(TakeSidecar::pathFor(spoolPath), &error), qPrintable(error));
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QString stateName(RecoverableTakes::State state)
+{
+    switch (state) {
+    case RecoverableTakes::State::Recoverable:
+        return QStringLiteral("recoverable");
+    case RecoverableTakes::State::InUse:
+        return QStringLiteral("in use");
+    case RecoverableTakes::State::Damaged:
+        return QStringLiteral("damaged");
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestRecoverableTakes::initTestCase()
+{
+    // A process number that has just ended (and been collected), and a running program that is not
+    // Vorlin: what a process number found in a sidecar can turn out to be after a crash.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    QVERIFY(ended.waitForStarted(5000));
+    m_deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished(5000));
+    m_otherProgram = std::make_unique<QProcess>();
+    m_otherProgram->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(m_otherProgram->waitForStarted(5000));
+}
+
+void TestRecoverableTakes::cleanupTestCase()
+{
+    if (m_otherProgram) {
+        m_otherProgram->kill();
+        m_otherProgram->waitForFinished(5000);
+    }
+}
+
+void TestRecoverableTakes::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+QStringList TestRecoverableTakes::filesOnDisk() const
+{
+    QStringList files;
+    QDirIterator it(m_folder->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+void TestRecoverableTakes::listsWhatIsLeft_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::addColumn<bool>("headerless");
+
+    QTest::newRow("crashed, header never updated") << "crashed"
+                                                   << "recoverable" << qint64(1500) << false;
+    QTest::newRow("crashed, process number now another program's") << "pid reused"
+                                                                   << "recoverable" << qint64(1500) << false;
+    QTest::newRow("kept on purpose by a Vorlin still running") << "kept"
+                                                               << "recoverable" << qint64(1500) << false;
+    QTest::newRow("being recorded by a running Vorlin") << "in use"
+                                                        << "in use" << qint64(0) << false;
+    QTest::newRow("no sidecar") << "no sidecar"
+                                << "damaged" << qint64(0) << false;
+    QTest::newRow("sidecar of another program") << "foreign sidecar"
+                                                << "damaged" << qint64(0) << false;
+    QTest::newRow("sidecar cut short") << "broken sidecar"
+                                       << "damaged" << qint64(0) << false;
+    QTest::newRow("garbage instead of a header") << "garbage"
+                                                 << "damaged" << qint64(0) << false;
+    QTest::newRow("header in another format") << "other format"
+                                              << "damaged" << qint64(0) << false;
+    QTest::newRow("empty file") << "empty"
+                                << "damaged" << qint64(0) << false;
+    QTest::newRow("headerless spool of an earlier version") << "old pcm"
+                                                            << "damaged" << qint64(0) << true;
+}
+
+void TestRecoverableTakes::listsWhatIsLeft()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, state);
+    QFETCH(qint64, lengthMs);
+    QFETCH(bool, headerless);
+
+    // 1.5 s of audio and half a frame more: the last write of a crashed capture may stop mid-frame.
+    const QByteArray data = audio(Stereo16.byteRate() * 3 / 2 + 2);
+    const qint64 self = QCoreApplication::applicationPid();
+    QString path = spool(QStringLiteral("vorlin-take-a1B2c3.wav"));
+    if (kind == QLatin1String("crashed")) {
+        writeSpool(path, Stereo16, 0, data);
+        writeSidecar(path, Stereo16, m_deadPid);
+    } else if (kind == QLatin1String("pid reused")) {
+        writeSpool(path, Stereo16, 4096, data);
+        writeSidecar(path, Stereo16, m_otherProgram->processId());
+    } else if (kind == QLatin1String("kept")) {
+        writeSpool(path, Stereo16, data.size() - 2, data);
+        writeSidecar(path, Stereo16, self, QDateTime::currentDateTimeUtc(), true);
+    } else if (kind == QLatin1String("in use")) {
+        writeSpool(path, Stereo16, 0, data);
+        writeSidecar(path, Stereo16, self);
+    } else if (kind == QLatin1String("no sidecar")) {
+        writeSpool(path, Stereo16, 0, data);
+    } else if (kind == QLatin1String("foreign sidecar")) {
+        writeSpool(path, Stereo16, 0, data);
+        writeText(TakeSidecar::pathFor(path),
+                  R"({"application": "Other", "contents": "take spool", "version": 1})");
+    } else if (kind == QLatin1String("broken sidecar")) {
+        writeSpool(path, Stereo16, 0, data);
+        writeText(TakeSidecar::pathFor(path), R"({"application": "Vorlin", "contents": "take sp)");
+    } else if (kind == QLatin1String("garbage")) {
+        writeText(path, QByteArray(44, 'x') + data);
+        writeSidecar(path, Stereo16, m_deadPid);
+    } else if (kind == QLatin1String("other format")) {
+        writeSpool(path, WavFile::Format{8000, 1, 8}, 0, data);
+        writeSidecar(path, Stereo16, m_deadPid);
+    } else if (kind == QLatin1String("empty")) {
+        writeText(path, QByteArray());
+        writeSidecar(path, Stereo16, m_deadPid);
+    } else if (kind == QLatin1String("old pcm")) {
+        path = spool(QStringLiteral("vorlin-take-Xy12Zq.pcm"));
+        writeText(path, data);
+    }
+    // Files of other names in the folder are none of its business.
+    writeText(spool(QStringLiteral("notes.wav")), "RIFF");
+    const QStringList before = filesOnDisk();
+
+    const QList<RecoverableTakes::Take> takes = RecoverableTakes(m_folder->path()).list();
+    QCOMPARE(takes.size(), 1);
+    const RecoverableTakes::Take &take = takes.first();
+    QCOMPARE(take.path, path);
+    QCOMPARE(stateName(take.state), state);
+    QCOMPARE(take.headerless, headerless);
+    QCOMPARE(take.fileBytes, QFileInfo(path).size());
+    if (take.state == RecoverableTakes::State::Damaged)
+        QVERIFY(!take.problem.isEmpty());
+    else
+        QCOMPARE(take.format, Stereo16);
+    if (take.state == RecoverableTakes::State::Recoverable) {
+        QCOMPARE(take.lengthMs, lengthMs);
+        QCOMPARE(take.dataBytes, data.size() - 2);
+        QVERIFY(take.started.isValid());
+        QCOMPARE(take.sidecarPath, TakeSidecar::pathFor(path));
+    }
+    // Listing changes nothing on disk.
+    QCOMPARE(filesOnDisk(), before);
+}
+
+void TestRecoverableTakes::listsInTheOrderTakesStarted()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList names{QStringLiteral("vorlin-take-aaaaaa.wav"),
+                            QStringLiteral("vorlin-take-bbbbbb.wav"),
+                            QStringLiteral("vorlin-take-cccccc.wav")};
+    const QList<int> agesInMinutes{5, 60, 30};
+    for (int i = 0; i < names.size(); ++i) {
+        writeSpool(spool(names.at(i)), Stereo16, 0, audio(400));
+        writeSidecar(spool(names.at(i)), Stereo16, m_deadPid, now.addSecs(-60 * agesInMinutes.at(i)));
+    }
+    writeText(spool(QStringLiteral("vorlin-take-000000.pcm")), audio(100));
+    QStringList order;
+    const QList<RecoverableTakes::Take> takes = RecoverableTakes(m_folder->path()).list();
+    for (const RecoverableTakes::Take &take : takes)
+        order << QFileInfo(take.path).fileName();
+    QCOMPARE(order,
+             (QStringList{names.at(1), names.at(2), names.at(0), QStringLiteral("vorlin-take-000000.pcm")}));
+}
+
+void TestRecoverableTakes::repairedSpoolStatesTheAudioPresent()
+{
+    const QByteArray data = audio(Stereo16.byteRate() + 3);
+    const QString path = spool(QStringLiteral("vorlin-take-repair.wav"));
+    writeSpool(path, Stereo16, 1000, data);
+    writeSidecar(path, Stereo16, m_deadPid);
+    const RecoverableTakes takes(m_folder->path());
+    QString error;
+    QVERIFY2(takes.repair(path, &error), qPrintable(error));
+
+    WavFile::Info info;
+    QByteArray samples;
+    QVERIFY2(WavFile::read(path, &info, &samples, &error), qPrintable(error));
+    QVERIFY(!info.truncated);
+    QCOMPARE(info.format, Stereo16);
+    QCOMPARE(samples, data.left(Stereo16.byteRate())); // the torn frame at the end is cut off
+    QCOMPARE(QFileInfo(path).size(), WavFile::HeaderSize + Stereo16.byteRate());
+    QCOMPARE(takes.inspect(path).lengthMs, qint64(1000));
+
+    // A header destroyed altogether is written anew from the sidecar.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.write(QByteArray(44, '\0'));
+    file.close();
+    QCOMPARE(takes.inspect(path).state, RecoverableTakes::State::Damaged);
+    QVERIFY2(takes.repair(path, &error), qPrintable(error));
+    QVERIFY(WavFile::read(path, &info, &samples, &error));
+    QCOMPARE(samples, data.left(Stereo16.byteRate()));
+    QCOMPARE(takes.inspect(path).state, RecoverableTakes::State::Recoverable);
+
+    // Without a sidecar and a header nobody knows the format: nothing is changed.
+    const QString unknown = spool(QStringLiteral("vorlin-take-unknwn.wav"));
+    writeText(unknown, QByteArray(100, 'x'));
+    QVERIFY(!takes.repair(unknown, &error));
+    QVERIFY2(error.contains(QLatin1String("format")), qPrintable(error));
+    QCOMPARE(QFileInfo(unknown).size(), qint64(100));
+}
+
+void TestRecoverableTakes::savesAPlainWav_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("headerBytes");
+    QTest::newRow("crashed: header stale") << "wav" << qint64(0);
+    QTest::newRow("crashed: header claims too much") << "wav" << qint64(1);
+    QTest::newRow("no sidecar, header of its own") << "foreign" << qint64(-1);
+}
+
+void TestRecoverableTakes::savesAPlainWav()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, headerBytes);
+    const QByteArray data = audio(Stereo16.byteRate() / 2 + 1);
+    const qint64 whole = data.size() - 1;
+    const QString path = spool(QStringLiteral("vorlin-take-save01.wav"));
+    if (kind == QLatin1String("wav")) {
+        writeSpool(path, Stereo16, headerBytes > 0 ? 10 * data.size() : 0, data);
+        writeSidecar(path, Stereo16, m_deadPid);
+    } else {
+        writeSpool(path, Stereo16, whole, data.left(whole));
+    }
+    const QByteArray before = [&path] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const QString dest = m_folder->filePath(QStringLiteral("saved \"take\" \u00e9.wav"));
+    QString error;
+    QVERIFY2(RecoverableTakes(m_folder->path()).saveTo(path, dest, &error), qPrintable(error));
+    WavFile::Info info;
+    QByteArray samples;
+    QVERIFY2(WavFile::read(dest, &info, &samples, &error), qPrintable(error));
+    QCOMPARE(info.dataOffset, WavFile::HeaderSize);
+    QCOMPARE(info.format, Stereo16);
+    QCOMPARE(samples, data.left(whole));
+    QCOMPARE(QFileInfo(dest).size(), WavFile::HeaderSize + whole);
+    // The spool stays as it was until it is discarded.
+    QFile spoolFile(path);
+    QVERIFY(spoolFile.open(QIODevice::ReadOnly));
+    QCOMPARE(spoolFile.readAll(), before);
+}
+
+void TestRecoverableTakes::failedSaveLeavesNothing()
+{
+    const QString path = spool(QStringLiteral("vorlin-take-fail01.wav"));
+    writeSpool(path, Stereo16, 0, audio(4000));
+    writeSidecar(path, Stereo16, m_deadPid);
+    const QStringList before = filesOnDisk();
+    QString error;
+    const QString dest = m_folder->filePath(QStringLiteral("missing/take.wav"));
+    QVERIFY(!RecoverableTakes(m_folder->path()).saveTo(path, dest, &error));
+    QVERIFY2(error.contains(dest), qPrintable(error));
+    QCOMPARE(filesOnDisk(), before);
+}
+
+void TestRecoverableTakes::takesInUseAreLeftAlone()
+{
+    const QString path = spool(QStringLiteral("vorlin-take-inuse1.wav"));
+    writeSpool(path, Stereo16, 0, audio(4001));
+    writeSidecar(path, Stereo16, QCoreApplication::applicationPid());
+    const QStringList before = filesOnDisk();
+    const RecoverableTakes takes(m_folder->path());
+    QString error;
+    QVERIFY(!takes.repair(path, &error));
+    QVERIFY2(error.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(error));
+    QVERIFY(!takes.saveTo(path, m_folder->filePath(QStringLiteral("out.wav")), &error));
+    QVERIFY(!takes.discard(path, &error));
+    QCOMPARE(filesOnDisk(), before);
+    QCOMPARE(QFileInfo(path).size(), WavFile::HeaderSize + 4001);
+}
+
+void TestRecoverableTakes::discardRemovesSpoolAndSidecar()
+{
+    const QString crashed = spool(QStringLiteral("vorlin-take-gone01.wav"));
+    writeSpool(crashed, Stereo16, 0, audio(400));
+    writeSidecar(crashed, Stereo16, m_deadPid);
+    const QString damaged = spool(QStringLiteral("vorlin-take-gone02.wav"));
+    writeText(damaged, "not a wav file");
+    const QString old = spool(QStringLiteral("vorlin-take-gone03.pcm"));
+    writeText(old, audio(300));
+    const QString other = spool(QStringLiteral("keep-me.json"));
+    writeText(other, "{}");
+    const RecoverableTakes takes(m_folder->path());
+    QString error;
+    for (const QString &path : {crashed, damaged, old})
+        QVERIFY2(takes.discard(path, &error), qPrintable(error));
+    QCOMPARE(filesOnDisk(), QStringList{other});
+    QVERIFY(takes.list().isEmpty());
+}
+
+void TestRecoverableTakes::tellsVorlinFromOtherProcesses()
+{
+    QVERIFY(RecoverableTakes::isVorlinProcess(QCoreApplication::applicationPid()));
+    QVERIFY(!RecoverableTakes::isVorlinProcess(m_deadPid));
+    QVERIFY(!RecoverableTakes::isVorlinProcess(m_otherProgram->processId()));
+    QVERIFY(!RecoverableTakes::isVorlinProcess(0));
+    QVERIFY(!RecoverableTakes::isVorlinProcess(-1));
+
+    // A program named vorlin is one, as long as it runs; one that has ended but was not yet
+    // collected by its parent (a zombie, which still shows its name) is not.
+    QTemporaryDir bin;
+    const QString vorlin = bin.filePath(QStringLiteral("vorlin"));
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), vorlin));
+    QVERIFY(QFile::setPermissions(vorlin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess running;
+    running.start(vorlin, {QStringLiteral("600")});
+    QVERIFY(running.waitForStarted(5000));
+    QVERIFY(RecoverableTakes::isVorlinProcess(running.processId()));
+    running.kill();
+    QVERIFY(running.waitForFinished(5000));
+    QVERIFY(!RecoverableTakes::isVorlinProcess(running.processId()));
+
+    QProcess parent; // starts vorlin, then becomes a sleep that never collects it
+    parent.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("\"$0\" 0 & echo $!; exec sleep 600"), vorlin});
+    QVERIFY(parent.waitForStarted(5000));
+    QVERIFY(parent.waitForReadyRead(5000));
+    const qint64 zombie = parent.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(zombie > 0);
+    auto isZombie = [zombie] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(zombie));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(isZombie(), 5000);
+    QCOMPARE(QFile(QStringLiteral("/proc/%1/comm").arg(zombie)).exists(), true);
+    QVERIFY(!RecoverableTakes::isVorlinProcess(zombie));
+    parent.kill();
+    parent.waitForFinished(5000);
+}
+
+QTEST_GUILESS_MAIN(TestRecoverableTakes)
+#include "tst_recoverabletakes.moc"
