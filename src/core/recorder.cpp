@@ -88,12 +88,14 @@ QString Recorder::formatCommand(qint32 rate, qint32 channels, qint32 bits)
 
 void Recorder::reopenEmpty()
 {
+    m_takeUnsaved = false;
     send(kCloseAll);
     send(kOpen);
 }
 
 void Recorder::closeAll()
 {
+    m_takeUnsaved = false;
     send(kCloseAll);
 }
 
@@ -194,6 +196,7 @@ void Recorder::dorecord()
         return;
     }
 
+    m_takeUnsaved = true;
     statusLine(2, QStringLiteral(" Now Recording"), 50);
     if (!m_settings->unattended())
         statusLine(3, QString(), 50);

@@ -89,6 +89,9 @@ public:
 
     // Set by an autosave; doreset shows " File Was Autosaved" once and clears it.
     bool autosavedFlag() const { return m_autosaved; }
+    // The device holds audio the user has neither saved nor autosaved: from a record that started
+    // until a save, an autosave or a reset empties the device.
+    bool hasUnsavedTake() const { return m_takeUnsaved; }
     void setAutosavedFlag(bool on) { m_autosaved = on; }
 
     TakePaths &paths() { return m_paths; }
@@ -136,6 +139,7 @@ private:
     int m_elapsedSeconds = 0;
     QString m_baseName;
     bool m_autosaved = false;
+    bool m_takeUnsaved = false;
     TakePaths m_paths;
 
     // Timer2, every 19 ms from the window's creation and while recording: polls the take's length

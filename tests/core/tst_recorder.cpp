@@ -1,6 +1,7 @@
 #include "core/takepaths.h"
 #include "core/textnumber.h"
 #include "fakes/recorderrig.h"
+#include "options/optionkey.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@ private slots:
     void mp3SaveStartsEncoderAndConversionWindow();
     void largeFileWarningAboveThirtyMegabytes_data();
     void largeFileWarningAboveThirtyMegabytes();
+    void unsavedTakeUntilSavedOrEmptied_data();
+    void unsavedTakeUntilSavedOrEmptied();
 };
 
 void TestRecorder::settledStatusLines_data()
@@ -441,6 +444,52 @@ void TestRecorder::largeFileWarningAboveThirtyMegabytes()
     if (warned)
         QCOMPARE(rig.host.calls.first(), QStringLiteral("restoreNormalWindow"));
     QVERIFY(rig.mci.savedPaths.isEmpty());
+}
+
+void TestRecorder::unsavedTakeUntilSavedOrEmptied_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("nothing recorded") << "" << false;
+    QTest::newRow("recording") << "record" << true;
+    QTest::newRow("stopped") << "stop" << true;
+    QTest::newRow("played back") << "play" << true;
+    QTest::newRow("saved") << "save" << false;
+    QTest::newRow("save failed") << "failedSave" << true;
+    QTest::newRow("save cancelled") << "cancelledSave" << true;
+    QTest::newRow("reset") << "reset" << false;
+    QTest::newRow("autosaved") << "autosave" << false;
+    QTest::newRow("record failed") << "failedRecord" << false;
+}
+
+void TestRecorder::unsavedTakeUntilSavedOrEmptied()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, unsaved);
+    RecorderRig rig;
+    rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
+    if (after == QLatin1String("failedRecord"))
+        rig.mci.failures.insert(QStringLiteral("record capture"), 276);
+    if (after == QLatin1String("autosave"))
+        rig.set(Opt::Autosave, 1);
+    if (!after.isEmpty())
+        rig.recorder->dorecord();
+    if (after != QLatin1String("record") && !after.isEmpty() && after != QLatin1String("failedRecord"))
+        rig.recorder->dostop();
+    if (after == QLatin1String("play")) {
+        rig.recorder->doplayback();
+    } else if (after == QLatin1String("save") || after == QLatin1String("failedSave")) {
+        if (after == QLatin1String("failedSave"))
+            rig.mci.failures.insert(QStringLiteral("save capture"), 276);
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("take.wav"));
+        rig.recorder->dosave();
+    } else if (after == QLatin1String("cancelledSave")) {
+        rig.prompts.fileNames << QString();
+        rig.recorder->dosave();
+    } else if (after == QLatin1String("reset")) {
+        rig.recorder->doreset();
+    }
+    QCOMPARE(rig.recorder->hasUnsavedTake(), unsaved);
 }
 
 QTEST_MAIN(TestRecorder)
