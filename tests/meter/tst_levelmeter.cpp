@@ -243,7 +243,11 @@ void TestLevelMeter::followsTheChosenSource()
                    QStringLiteral("sink_name=vorlin_meter_gone")},
                   &gone));
     rig.meter.setSource(QStringLiteral("vorlin_meter_gone.monitor"));
+    QVERIFY(settlesBetween(rig, 0, 0));
     QVERIFY(pactl({QStringLiteral("unload-module"), gone}));
+    // It does not go on from another source, the default one included.
+    QVERIFY(TestEnv::playIntoTestSink(wav));
+    QVERIFY(settlesBetween(rig, 0, 0, 60));
     rig.meter.setSource(MeterSinkMonitor);
     QVERIFY(playInto(MeterSink, wav));
     QVERIFY(settlesBetween(rig, 127, 128));
