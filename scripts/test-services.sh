@@ -16,6 +16,7 @@ set -euo pipefail
 
 server_kind=${VORLIN_SOUND_SERVER:-pulseaudio}
 server= # the sound server's address, once started
+pwenv=() # (PipeWire) the environment its programs run in
 
 # Starts a program in the background with its output in a log, and notes its pid for the stop.
 spawn() {
@@ -54,7 +55,7 @@ libcamera_monitor.enabled = false
 LUA
     echo "bluez_monitor.enabled = false" >"$dir/pwconfig/wireplumber/bluetooth.lua.d/60-vorlin-test.lua"
     local bus="unix:path=$dir/runtime/bus"
-    local -a pwenv=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$dir/runtime"
+    pwenv=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$dir/runtime"
         PIPEWIRE_RUNTIME_DIR="$dir/runtime" HOME="$dir/home" XDG_CONFIG_HOME="$dir/pwconfig"
         XDG_STATE_HOME="$dir/pwstate" DBUS_SESSION_BUS_ADDRESS="$bus")
     spawn "$dir" dbus "${pwenv[@]}" dbus-daemon --session --nofork --nopidfile --address="$bus"
@@ -111,6 +112,9 @@ start_services() {
     fi
 
     if [ "$server_kind" = pipewire ]; then
+        # Quanta of at least 21 ms, as PipeWire itself sets on virtual machines: a CI machine's
+        # few shared cores schedule as unevenly, and a graph that misses its turn drops audio.
+        "${pwenv[@]}" pw-metadata -n settings 0 clock.min-quantum 1024 >/dev/null
         # pipewire-pulse reads no startup script: the same sink and source, loaded as a user would.
         local p=(env PULSE_SERVER="$server" pactl)
         "${p[@]}" load-module module-null-sink sink_name=vorlin_test_sink \

@@ -183,9 +183,11 @@ void TestLevelMeter::levelsOfTheInput_data()
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
 
-    // 8-bit samples reach 127 above the centre and 128 below it.
+    // 8-bit samples reach 127 above the centre and 128 below it. The tones are stereo, the same in
+    // both channels: the meter shows them at their own level (a half-scale sine at 64 of 128) on
+    // every sound server, not 3 dB louder where the server's mono mix adds the channels.
     QTest::newRow("full-scale square wave") << 1.0 << true << 127 << 128;
-    QTest::newRow("half-scale sine") << 0.5 << false << 58 << 70;
+    QTest::newRow("half-scale sine") << 0.5 << false << 62 << 66;
 }
 
 void TestLevelMeter::levelsOfTheInput()

@@ -795,7 +795,6 @@ void TestWaveAudioDevice::countsAudioTheSourceDidNotDeliver()
     QTest::qWait(600);
     SEND_OK(device, QStringLiteral("stop capture"));
     const qint64 lost = device.lostFrames();
-    qWarning("lost %lld length %lld", lost, lengthBytes(device));
     QVERIFY2(lost > 0.7 * 8000 && lost < 1.5 * 8000, qPrintable(QString::number(lost)));
     QVERIFY(lengthBytes(device) < 2 * 1.5 * 8000);
 }
