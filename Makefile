@@ -10,7 +10,8 @@ PREFIX ?= /usr/local
 
 PACKAGES := qt6-base-dev libpulse-dev libxcb1-dev libxcb-keysyms1-dev lame \
 	pulseaudio pulseaudio-utils pavucontrol xvfb xdotool x11-utils sox cmake g++ make \
-	pkg-config xdg-utils ccache procps desktop-file-utils appstream dpkg-dev file man-db
+	pkg-config xdg-utils ccache procps desktop-file-utils appstream dpkg-dev file man-db \
+	pipewire pipewire-pulse pipewire-bin wireplumber dbus
 
 .PHONY: deps build run test bench release-build install uninstall package clean
 
@@ -35,7 +36,9 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVORLIN_SANITIZE=ON -DVORLIN_BENCH=OFF >/dev/null
 	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
-	scripts/test-services.sh run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2
+	scripts/test-services.sh --server pulseaudio run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2
+	@# Users run either server: the sound-server tests again on PipeWire's PulseAudio server.
+	scripts/test-services.sh --server pipewire run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2 -L sound
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVORLIN_TESTS=OFF >/dev/null

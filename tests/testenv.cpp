@@ -10,6 +10,11 @@ QString soundServer()
     return qEnvironmentVariable("VORLIN_TEST_PULSE_SERVER");
 }
 
+bool onPipeWire()
+{
+    return qEnvironmentVariable("VORLIN_TEST_SOUND_SERVER") == QLatin1String("pipewire");
+}
+
 QString display()
 {
     return qEnvironmentVariable("VORLIN_TEST_DISPLAY");
@@ -21,8 +26,8 @@ bool playIntoTestSink(const QString &wavPath)
                                    {QStringLiteral("--device=vorlin_test_sink"), wavPath});
 }
 
-bool makeTone(const QString &path, double frequency, double seconds, double amplitude, int rate,
-              int channels, bool square)
+bool makeTone(const QString &path, double frequency, double seconds, double amplitude, int rate, int channels,
+              bool square)
 {
     QProcess sox;
     sox.start(QStringLiteral("sox"),

@@ -8,27 +8,31 @@ namespace TestEnv {
 
 // The private sound server's address, or an empty text.
 QString soundServer();
+// The private sound server is PipeWire's PulseAudio server (pipewire-pulse) rather than the
+// classic PulseAudio daemon. Only tests of the servers' own mechanics (how a stream is dropped,
+// stalled or started) ask: what Vorlin does is checked the same way on both.
+bool onPipeWire();
 // The private X display, or an empty text.
 QString display();
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
 // Writes a WAV file of a sine (or a square wave when square is true) with sox.
-bool makeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5,
-              int rate = 44100, int channels = 2, bool square = false);
+bool makeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5, int rate = 44100,
+              int channels = 2, bool square = false);
 
 } // namespace TestEnv
 
 // Fails the current test (with a message naming what is missing) when the service is absent.
-#define REQUIRE_SOUND_SERVER()                                                                     \
-    do {                                                                                           \
-        if (TestEnv::soundServer().isEmpty())                                                      \
-            QFAIL("This test needs the private sound server: run it through `make test` "         \
-                  "(scripts/test-services.sh), which sets VORLIN_TEST_PULSE_SERVER.");              \
+#define REQUIRE_SOUND_SERVER()                                                                               \
+    do {                                                                                                     \
+        if (TestEnv::soundServer().isEmpty())                                                                \
+            QFAIL("This test needs the private sound server: run it through `make test` "                    \
+                  "(scripts/test-services.sh), which sets VORLIN_TEST_PULSE_SERVER.");                       \
     } while (0)
 
-#define REQUIRE_DISPLAY()                                                                          \
-    do {                                                                                           \
-        if (TestEnv::display().isEmpty())                                                          \
-            QFAIL("This test needs the private X display: run it through `make test` "            \
-                  "(scripts/test-services.sh), which sets VORLIN_TEST_DISPLAY.");                   \
+#define REQUIRE_DISPLAY()                                                                                    \
+    do {                                                                                                     \
+        if (TestEnv::display().isEmpty())                                                                    \
+            QFAIL("This test needs the private X display: run it through `make test` "                       \
+                  "(scripts/test-services.sh), which sets VORLIN_TEST_DISPLAY.");                            \
     } while (0)

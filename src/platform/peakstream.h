@@ -5,9 +5,10 @@
 #include <span>
 
 // The level meter's own capture, apart from the take's device: a record stream in the meter's format
-// (8000 Hz, 8-bit unsigned, one channel) that cuts the sound into blocks as it arrives and keeps the
-// peak (0..128) of every completed block until the UI thread takes it. The sound arrives on a thread
-// of the stream's own; taking peaks never waits for it, so a dead input cannot freeze the window.
+// (8000 Hz, 8-bit unsigned, one channel: the average of the source's channels) that cuts the sound into
+// blocks as it arrives and keeps the peak (0..128) of every completed block until the UI thread takes it. The
+// sound arrives on a thread of the stream's own; taking peaks never waits for it, so a dead input cannot
+// freeze the window.
 class PeakStream
 {
 public:

@@ -192,6 +192,40 @@ QList<PulseConnection::SourceInfo> PulseConnection::sources(int timeoutMs, QStri
     return listing.sources;
 }
 
+bool PulseConnection::sourceChannelMap(const QString &source, pa_channel_map *map, int timeoutMs)
+{
+    struct Lookup {
+        PulseConnection *connection;
+        pa_channel_map *map;
+        bool found;
+        bool done;
+    } lookup{this, map, false, false};
+    if (!isReady())
+        return false;
+    const QByteArray name = sourceLookupName(source);
+    pa_operation *op = pa_context_get_source_info_by_name(
+        m_context, name.constData(),
+        [](pa_context *, const pa_source_info *info, int eol, void *userdata) {
+            auto *l = static_cast<Lookup *>(userdata);
+            if (info && !l->found) {
+                *l->map = info->channel_map;
+                l->found = true;
+            }
+            if (eol) {
+                l->done = true;
+                l->connection->wake();
+            }
+        },
+        &lookup);
+    if (!op)
+        return false;
+    const bool done = waitUntil([&lookup] { return lookup.done; }, timeoutMs);
+    if (!done)
+        pa_operation_cancel(op); // the callback must not run after `lookup` is gone
+    pa_operation_unref(op);
+    return done && lookup.found;
+}
+
 bool PulseConnection::waitUntilSettled(pa_stream *stream, int timeoutMs)
 {
     return waitUntil(
@@ -202,13 +236,20 @@ bool PulseConnection::waitUntilSettled(pa_stream *stream, int timeoutMs)
         timeoutMs);
 }
 
-pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec)
+QByteArray sourceLookupName(const QString &source)
 {
-    pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    return source.isEmpty() ? QByteArrayLiteral("@DEFAULT_SOURCE@") : source.toUtf8();
+}
+
+pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec,
+                               const pa_channel_map *map)
+{
+    pa_channel_map defaultMap;
+    if (!map)
+        map = pa_channel_map_init_auto(&defaultMap, spec.channels, PA_CHANNEL_MAP_DEFAULT);
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "production");
-    pa_stream *stream = pa_stream_new_with_proplist(context, name, &spec, &map, props);
+    pa_stream *stream = pa_stream_new_with_proplist(context, name, &spec, map, props);
     pa_proplist_free(props);
     return stream;
 }
@@ -220,6 +261,7 @@ void releaseStream(pa_stream *&stream)
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         pa_stream_disconnect(stream);
     pa_stream_unref(stream);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,7 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_sample_spec;
+struct pa_channel_map;
 
 // One connection to the sound server, run by PulseAudio's threaded main loop. Every call into
 // libpulse and every value shared with its callbacks is used with the loop's lock held (the
@@ -71,6 +73,9 @@ public:
 
     // (Lock held, connected.) The sources of the server, in the server's order.
     QList<SourceInfo> sources(int timeoutMs, QString *error);
+    // (Lock held, connected.) The channels of a source (empty: the default source) as the server
+    // has them; false when there is no such source or no answer within timeoutMs.
+    bool sourceChannelMap(const QString &source, pa_channel_map *map, int timeoutMs);
 
 private:
     void dropContext();
@@ -79,8 +84,13 @@ private:
     pa_context *m_context = nullptr;
 };
 
-// (Lock held.) A new stream of Vorlin's own audio (media role "production") with the default
-// channel map for spec; null when the server refuses it (lastErrorText() says why).
-pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec);
+// The name under which the server looks up a source: its own name, or the default source's alias
+// for an empty one.
+QByteArray sourceLookupName(const QString &source);
+// (Lock held.) A new stream of Vorlin's own audio (media role "production") with the channel map
+// map, or the default one for spec when map is null; null when the server refuses it
+// (lastErrorText() says why).
+pa_stream *newProductionStream(pa_context *context, const char *name, const pa_sample_spec &spec,
+                               const pa_channel_map *map = nullptr);
 // (Lock held.) Detaches the stream's callbacks, disconnects it and drops it; stream becomes null.
 void releaseStream(pa_stream *&stream);

@@ -5,7 +5,15 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
 #include <pulse/stream.h>
+
+namespace {
+
+constexpr int MeterRate = 8000;
+
+} // namespace
 
 PulsePeakStream::PulsePeakStream() = default;
 
@@ -25,9 +33,17 @@ bool PulsePeakStream::open(const QString &source, int blockBytes)
         PulseConnection::Locker lock(m_connection.get());
         QString error;
         if (m_connection->connect(int(deadline.remainingTime()), &error) &&
-            connectStream(source, blockBytes)) {
-            m_connection->waitUntilSettled(m_stream, int(deadline.remainingTime()));
-            ok = pa_stream_get_state(m_stream) == PA_STREAM_READY;
+            startCapture(source, blockBytes)) {
+            m_connection->waitUntil(
+                [this] {
+                    if (m_lookup)
+                        return false;
+                    const pa_stream_state_t state =
+                        m_stream ? pa_stream_get_state(m_stream) : PA_STREAM_FAILED;
+                    return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+                },
+                int(deadline.remainingTime()));
+            ok = !m_lookup && m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY;
         }
     }
     if (!ok)
@@ -35,14 +51,35 @@ bool PulsePeakStream::open(const QString &source, int blockBytes)
     return ok;
 }
 
-bool PulsePeakStream::connectStream(const QString &source, int blockBytes)
+bool PulsePeakStream::startCapture(const QString &source, int blockBytes)
 {
+    m_source = source;
     m_blocks.reset(blockBytes);
+    m_lookup = pa_context_get_source_info_by_name(
+        m_connection->context(), sourceLookupName(source).constData(), &PulsePeakStream::onSourceInfo, this);
+    return m_lookup != nullptr;
+}
 
-    const pa_sample_spec spec{PA_SAMPLE_U8, 8000, 1};
-    m_stream = pa_stream_new(m_connection->context(), "Level meter", &spec, nullptr);
+void PulsePeakStream::onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *userdata)
+{
+    auto *self = static_cast<PulsePeakStream *>(userdata);
+    if (info && !self->m_stream)
+        self->connectStream(*info);
+    if (eol && self->m_lookup) {
+        // No stream by now: there is no such source, and the capture has ended before it began.
+        pa_operation_unref(self->m_lookup);
+        self->m_lookup = nullptr;
+    }
+    self->m_connection->wake();
+}
+
+void PulsePeakStream::connectStream(const pa_source_info &info)
+{
+    const pa_sample_spec spec{PA_SAMPLE_U8, MeterRate, info.channel_map.channels};
+    m_mixdown.reset(8, spec.channels);
+    m_stream = pa_stream_new(m_connection->context(), "Level meter", &spec, &info.channel_map);
     if (!m_stream)
-        return false;
+        return;
     pa_stream_set_state_callback(m_stream, &PulsePeakStream::onState, this);
     pa_stream_set_read_callback(m_stream, &PulsePeakStream::onRead, this);
 
@@ -51,15 +88,23 @@ bool PulsePeakStream::connectStream(const QString &source, int blockBytes)
     attr.tlength = uint32_t(-1);
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(m_blocks.blockBytes());
+    attr.fragsize = uint32_t(m_blocks.blockBytes() * m_mixdown.inFrameBytes());
 
-    const QByteArray device = source.toUtf8();
+    // DONT_MOVE: a meter on a missing source must not show the level of another one.
+    const QByteArray device = m_source.toUtf8();
     if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &attr,
-                                 PA_STREAM_ADJUST_LATENCY) < 0) {
+                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0)
         releaseStream(m_stream);
-        return false;
+}
+
+void PulsePeakStream::stopCapture()
+{
+    if (m_lookup) {
+        pa_operation_cancel(m_lookup); // its answer must not start a stream any more
+        pa_operation_unref(m_lookup);
+        m_lookup = nullptr;
     }
-    return true;
+    releaseStream(m_stream);
 }
 
 void PulsePeakStream::switchSource(const QString &source, int blockBytes)
@@ -67,12 +112,12 @@ void PulsePeakStream::switchSource(const QString &source, int blockBytes)
     if (!m_connection)
         return;
     PulseConnection::Locker lock(m_connection.get());
-    releaseStream(m_stream);
+    stopCapture();
     // Peaks still waiting belong to the input being left.
     clearPending();
     // A lost server is not called back here: the meter stays quiet rather than wait for it.
     if (m_connection->isReady())
-        connectStream(source, blockBytes);
+        startCapture(source, blockBytes);
 }
 
 void PulsePeakStream::close()
@@ -80,7 +125,7 @@ void PulsePeakStream::close()
     if (m_connection) {
         {
             PulseConnection::Locker lock(m_connection.get());
-            releaseStream(m_stream);
+            stopCapture();
         }
         m_connection.reset();
     }
@@ -92,6 +137,8 @@ bool PulsePeakStream::hasEnded() const
     if (!m_connection)
         return true;
     PulseConnection::Locker lock(m_connection.get());
+    if (m_lookup)
+        return false; // still starting
     return !m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
 }
 
@@ -107,12 +154,23 @@ void PulsePeakStream::onRead(pa_stream *, size_t, void *userdata)
 
 void PulsePeakStream::readAvailable()
 {
+    const auto completed = [this](int peak) { push(peak); };
     while (m_stream && pa_stream_readable_size(m_stream) > 0) {
         const void *data = nullptr;
         size_t size = 0;
         if (pa_stream_peek(m_stream, &data, &size) < 0 || size == 0)
             return;
-        m_blocks.feed(static_cast<const quint8 *>(data), size, [this](int peak) { push(peak); });
+        if (!data) {
+            // A hole counts as silence, in frames of the input.
+            m_mixdown.dropPartialFrame();
+            m_blocks.feed(nullptr, size / size_t(m_mixdown.inFrameBytes()), completed);
+        } else if (m_mixdown.isMixing()) {
+            m_mixdown.mix(static_cast<const char *>(data), qint64(size), &m_mixed);
+            m_blocks.feed(reinterpret_cast<const quint8 *>(m_mixed.constData()), size_t(m_mixed.size()),
+                          completed);
+        } else {
+            m_blocks.feed(static_cast<const quint8 *>(data), size, completed);
+        }
         pa_stream_drop(m_stream);
     }
 }

@@ -3,13 +3,16 @@
 #include "platform/mcicommand.h"
 #include "platform/pulseconnection.h"
 
+#include <pulse/channelmap.h>
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/rtclock.h>
+#include <pulse/sample.h>
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 namespace {
 
@@ -45,9 +48,10 @@ PulseRecordStream::~PulseRecordStream()
 int PulseRecordStream::start(const QString &source, const WavFile::Format &format, int timeoutMs,
                              QString *error)
 {
+    const QDeadlineTimer deadline(timeoutMs);
     m_format = format;
     m_frameBytes = qMax(1, format.blockAlign());
-    const pa_sample_spec spec = sampleSpec(format);
+    pa_sample_spec spec = sampleSpec(format);
     if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || !pa_sample_spec_valid(&spec)) {
         *error = QStringLiteral("the format %1 Hz, %2 bits, %3 channels cannot be recorded")
                      .arg(format.sampleRate)
@@ -55,13 +59,25 @@ int PulseRecordStream::start(const QString &source, const WavFile::Format &forma
                      .arg(format.channels);
         return Mci::BadParameter;
     }
-    m_stream = newProductionStream(m_connection->context(), "Recording", spec);
+    // A mono take records the source's own channels and mixes them down itself. A source the
+    // server does not know is left to the connection below, which tells why.
+    pa_channel_map sourceMap;
+    const bool mixHere = format.channels == 1 &&
+                         m_connection->sourceChannelMap(source, &sourceMap, int(deadline.remainingTime())) &&
+                         sourceMap.channels > 1;
+    if (mixHere)
+        spec.channels = sourceMap.channels;
+    m_mixdown.reset(format.bitsPerSample, mixHere ? spec.channels : 1);
+    m_streamFrameBytes = qint64(pa_frame_size(&spec));
+    m_stream =
+        newProductionStream(m_connection->context(), "Recording", spec, mixHere ? &sourceMap : nullptr);
     if (!m_stream) {
         *error = m_connection->lastErrorText();
         return Mci::DeviceFailure;
     }
     pa_stream_set_state_callback(m_stream, &PulseRecordStream::onState, this);
     pa_stream_set_read_callback(m_stream, &PulseRecordStream::onRead, this);
+    pa_stream_set_latency_update_callback(m_stream, &PulseRecordStream::onTiming, this);
 
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
@@ -70,8 +86,13 @@ int PulseRecordStream::start(const QString &source, const WavFile::Format &forma
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(FragmentMs) * PA_USEC_PER_MSEC, &spec));
     // DONT_MOVE: when the source goes away the capture must end, not go on from another source.
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
-                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    // AUTO_TIMING_UPDATE: the server tells now and then where the source stands, and every report
+    // is a check of the clock. The reports are taken as they are: an interpolated stream clock
+    // runs on through a stall that the server does not call a suspension (as PipeWire's does not)
+    // and settles back only slowly, which would count the stalled stretch as audio still on its
+    // way, never as lost.
+    const auto flags =
+        pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_AUTO_TIMING_UPDATE);
     const QByteArray device = source.toUtf8();
     if (pa_stream_connect_record(m_stream, source.isEmpty() ? nullptr : device.constData(), &attr, flags) <
         0) {
@@ -79,7 +100,7 @@ int PulseRecordStream::start(const QString &source, const WavFile::Format &forma
         release();
         return Mci::DeviceFailure;
     }
-    const bool settled = m_connection->waitUntilSettled(m_stream, timeoutMs);
+    const bool settled = m_connection->waitUntilSettled(m_stream, int(deadline.remainingTime()));
     if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         int result = Mci::DeviceFailure;
         if (!settled) {
@@ -130,13 +151,9 @@ void PulseRecordStream::stop(int timeoutMs)
             pa_operation_unref(op);
         }
         qint64 inFlight = 0;
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (!m_ended && pa_stream_get_latency(m_stream, &latency, &negative) == 0 && !negative) {
-            const pa_sample_spec spec = sampleSpec(m_format);
-            inFlight = qint64(pa_usec_to_bytes(latency, &spec));
-        }
-        m_stopAt = m_bytes + inFlight;
+        if (!m_ended && !framesInFlight(&inFlight))
+            inFlight = 0;
+        m_stopAt = m_bytes + qMax<qint64>(inFlight, 0) * m_frameBytes;
         readAvailable();
         m_connection->waitUntil([this] { return m_ended || m_bytes >= m_stopAt; }, timeoutMs);
     }
@@ -165,6 +182,11 @@ void PulseRecordStream::onRead(pa_stream *, size_t, void *userdata)
     static_cast<PulseRecordStream *>(userdata)->readAvailable();
 }
 
+void PulseRecordStream::onTiming(pa_stream *, void *userdata)
+{
+    static_cast<PulseRecordStream *>(userdata)->checkClock();
+}
+
 void PulseRecordStream::readAvailable()
 {
     while (m_stream && !m_ended) {
@@ -177,22 +199,26 @@ void PulseRecordStream::readAvailable()
         if (size == 0)
             break;
         bool ok = true;
-        if (data) {
+        if (data && !m_mixdown.isMixing()) {
             ok = deliver(static_cast<const char *>(data), qint64(size));
+        } else if (data) {
+            m_mixdown.mix(static_cast<const char *>(data), qint64(size), &m_mixed);
+            ok = deliver(m_mixed.constData(), m_mixed.size());
         } else {
             // A hole: the server has no audio for this stretch. Keep the take's timing by filling
             // it with silence, and count it as lost.
-            m_holeFrames += qint64(size) / m_frameBytes;
-            const QByteArray silence(qMin<qint64>(qint64(size), 64 * 1024),
+            m_mixdown.dropPartialFrame();
+            const qint64 holeBytes = qint64(size) / m_streamFrameBytes * m_frameBytes;
+            m_holeFrames += holeBytes / m_frameBytes;
+            const QByteArray silence(qMin<qint64>(holeBytes, 64 * 1024),
                                      m_format.bitsPerSample == 8 ? '\x80' : '\0');
-            for (qint64 left = qint64(size); ok && left > 0; left -= silence.size())
+            for (qint64 left = holeBytes; ok && left > 0; left -= silence.size())
                 ok = deliver(silence.constData(), qMin<qint64>(left, silence.size()));
         }
         pa_stream_drop(m_stream);
         if (!ok)
             return;
     }
-    checkClock();
 }
 
 bool PulseRecordStream::deliver(const char *data, qint64 size)
@@ -214,18 +240,25 @@ bool PulseRecordStream::deliver(const char *data, qint64 size)
     return true;
 }
 
+bool PulseRecordStream::framesInFlight(qint64 *frames) const
+{
+    // The server's write index counts what the source gave this stream, the read index what was
+    // taken out here; the source's latency is what it holds that has not reached the server yet.
+    const pa_timing_info *info = pa_stream_get_timing_info(m_stream);
+    if (!info || info->write_index_corrupt || info->read_index_corrupt)
+        return false;
+    *frames = (info->write_index - info->read_index) / m_streamFrameBytes +
+              qint64(info->source_usec) * m_format.sampleRate / qint64(PA_USEC_PER_SEC);
+    return true;
+}
+
 void PulseRecordStream::checkClock()
 {
-    if (!m_stream || m_ended || m_stopAt >= 0 || m_bytes < m_nextCheckBytes)
+    qint64 inFlight = 0;
+    if (!m_stream || m_ended || m_stopAt >= 0 || !framesInFlight(&inFlight))
         return;
-    m_nextCheckBytes = m_bytes + m_format.byteRate() / 4;
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(m_stream, &latency, &negative) < 0)
-        return; // no timing yet
+    const qint64 produced = m_bytes / m_frameBytes + inFlight;
     const quint64 now = pa_rtclock_now();
-    const qint64 inFlight = qint64(latency) * m_format.sampleRate / qint64(PA_USEC_PER_SEC);
-    const qint64 produced = m_bytes / m_frameBytes + (negative ? -inFlight : inFlight);
     if (!m_anchored) {
         m_anchored = true;
         m_anchorUsec = now;
@@ -248,8 +281,10 @@ void PulseRecordStream::endCapture(int result, const QString &reason)
     m_endResult = result;
     m_endReason = reason;
     // The stream itself is released by its owner, outside the server's callbacks.
-    if (m_stream)
+    if (m_stream) {
         pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
+    }
     m_connection->wake();
     if (m_onEnded)
         m_onEnded();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/channelmixdown.h"
 #include "platform/wavfile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,6 +14,12 @@ class PulseConnection;
 // One stretch of capture from a source: a PulseAudio record stream in the take's format whose data
 // goes, in order and without gaps, to a writer. Everything here is called with the connection's
 // lock held; the writer and the ended handler run on the main loop's thread.
+//
+// A mono take is the average of the source's channels. Servers differ in how they mix a source
+// down to one channel (PipeWire adds the channels where PulseAudio averages them, which takes a
+// full-scale stereo signal past the clipping point), so the stream asks for the source's own
+// channels at the take's rate and sample format and mixes them down here, before the writer sees
+// them. Every count below (bytes, frames, holes, loss) is in the take's format.
 //
 // Audio the server drops is counted, never lost quietly: a hole in the stream is filled with
 // silence of its length, and data the server discarded because its queue overflowed shows up as
@@ -61,9 +69,14 @@ public:
 private:
     static void onState(pa_stream *stream, void *userdata);
     static void onRead(pa_stream *stream, size_t length, void *userdata);
+    static void onTiming(pa_stream *stream, void *userdata);
 
     void readAvailable();
     bool deliver(const char *data, qint64 size);
+    // (Server's latest report.) Frames captured that have not been received yet; false when the
+    // server has not told.
+    bool framesInFlight(qint64 *frames) const;
+    // Compares the frames received and in flight with the clock; run on every report.
     void checkClock();
     void endCapture(int result, const QString &reason);
     void release();
@@ -74,6 +87,9 @@ private:
     pa_stream *m_stream = nullptr;
     WavFile::Format m_format;
     qint64 m_frameBytes = 1;
+    qint64 m_streamFrameBytes = 1; // a frame as the server sends it
+    ChannelMixdown m_mixdown;      // the stream's frames to the take's
+    QByteArray m_mixed;            // the last piece mixed down, its room kept for the next
 
     bool m_running = false;
     bool m_ended = false;
@@ -90,5 +106,4 @@ private:
     bool m_anchored = false;
     quint64 m_anchorUsec = 0;
     qint64 m_anchorFrames = 0;
-    qint64 m_nextCheckBytes = 0;
 };

@@ -183,9 +183,11 @@ void TestLevelMeter::levelsOfTheInput_data()
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
 
-    // 8-bit samples reach 127 above the centre and 128 below it.
+    // 8-bit samples reach 127 above the centre and 128 below it. The tones are stereo, the same in
+    // both channels: the meter shows them at their own level (a half-scale sine at 64 of 128) on
+    // every sound server, not 3 dB louder where the server's mono mix adds the channels.
     QTest::newRow("full-scale square wave") << 1.0 << true << 127 << 128;
-    QTest::newRow("half-scale sine") << 0.5 << false << 58 << 70;
+    QTest::newRow("half-scale sine") << 0.5 << false << 62 << 66;
 }
 
 void TestLevelMeter::levelsOfTheInput()
@@ -243,7 +245,11 @@ void TestLevelMeter::followsTheChosenSource()
                    QStringLiteral("sink_name=vorlin_meter_gone")},
                   &gone));
     rig.meter.setSource(QStringLiteral("vorlin_meter_gone.monitor"));
+    QVERIFY(settlesBetween(rig, 0, 0));
     QVERIFY(pactl({QStringLiteral("unload-module"), gone}));
+    // It does not go on from another source, the default one included.
+    QVERIFY(TestEnv::playIntoTestSink(wav));
+    QVERIFY(settlesBetween(rig, 0, 0, 60));
     rig.meter.setSource(MeterSinkMonitor);
     QVERIFY(playInto(MeterSink, wav));
     QVERIFY(settlesBetween(rig, 127, 128));

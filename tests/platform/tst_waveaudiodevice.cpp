@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 // The waveaudio device on the private sound server of `make test`.
 //
@@ -75,8 +79,9 @@ private:
     QString m_sink;
     QString m_monitor;
     QStringList m_modules;
-    QString m_tone1k;  // 1 kHz, 44100 Hz stereo
-    QString m_tone997; // 997 Hz: no whole number of periods in any whole number of milliseconds
+    QString m_tone1k;      // 1 kHz, 44100 Hz stereo
+    QString m_tone997;     // 997 Hz: no whole number of periods in any whole number of milliseconds
+    QString m_tone997Loud; // the same at 0.9 of full scale
     std::unique_ptr<QProcess> m_player;
     std::vector<std::unique_ptr<QProcess>> m_keepers;
 };
@@ -123,18 +128,125 @@ QString failureOf(WaveAudioDevice &device, const QString &command)
 
 } // namespace
 
-QString TestWaveAudioDevice::pactl(const QStringList &arguments, bool *ok)
+namespace {
+
+// Runs pactl against server, by default the test server (also while a test points this process
+// elsewhere).
+QString runPactl(const QStringList &arguments, bool *ok = nullptr,
+                 const QString &server = TestEnv::soundServer())
 {
     QProcess p;
-    // Always the test server, also while a test points this process elsewhere.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_SERVER"), TestEnv::soundServer());
+    env.insert(QStringLiteral("PULSE_SERVER"), server);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("pactl"), arguments);
     const bool done = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = done;
     return done ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
+}
+
+// A second door into the test server that only one test uses: closing it drops the connections
+// that came through it the way a crashing or restarting server would, and opening it again brings
+// the server back. The classic server opens another native socket of its own. PipeWire's
+// PulseAudio server has no such module, so there the door is a pipewire-pulse of the test's own
+// on the same PipeWire, which is stopped and started again without touching the one the other
+// tests use.
+class ServerDoor
+{
+public:
+    explicit ServerDoor(const QString &dir) : m_dir(dir) {}
+    ~ServerDoor() { close(); }
+    ServerDoor(const ServerDoor &) = delete;
+    ServerDoor &operator=(const ServerDoor &) = delete;
+
+    QByteArray address() const { return "unix:" + QFile::encodeName(m_dir + QStringLiteral("/native")); }
+
+    bool open()
+    {
+        if (!QDir().mkpath(m_dir))
+            return false;
+        if (!TestEnv::onPipeWire()) {
+            m_module = runPactl({QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
+                                 QStringLiteral("socket=") + m_dir + QStringLiteral("/native"),
+                                 QStringLiteral("auth-anonymous=1")});
+            return !m_module.isEmpty();
+        }
+        m_server = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   env.value(QStringLiteral("VORLIN_TEST_DBUS_SESSION_BUS_ADDRESS")));
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        m_server->setProcessEnvironment(env);
+        // Gone with this test, however it ends.
+        m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_server->start(QStringLiteral("pipewire-pulse"), QStringList());
+        if (!m_server->waitForStarted(5000))
+            return false;
+        bool up = false;
+        for (int attempt = 0; attempt < 50 && !up && m_server->state() == QProcess::Running; ++attempt) {
+            runPactl({QStringLiteral("info")}, &up, QString::fromUtf8(address()));
+            if (!up)
+                QTest::qWait(100);
+        }
+        return up;
+    }
+
+    bool close()
+    {
+        if (!m_module.isEmpty()) {
+            bool unloaded = false;
+            runPactl({QStringLiteral("unload-module"), m_module}, &unloaded);
+            m_module.clear();
+            return unloaded;
+        }
+        if (m_server) {
+            m_server->terminate();
+            if (!m_server->waitForFinished(5000)) {
+                m_server->kill();
+                m_server->waitForFinished(5000);
+            }
+            m_server.reset();
+        }
+        return true;
+    }
+
+private:
+    QString m_dir;
+    QString m_module;
+    std::unique_ptr<QProcess> m_server;
+};
+
+// (PipeWire.) Sends a command (Pause, Start, ...) to the graph node of that name; false when there is
+// no such node or pw-cli failed.
+bool pipeWireNodeCommand(const QString &nodeName, const QString &command)
+{
+    QProcess dump;
+    dump.start(QStringLiteral("pw-dump"), QStringList());
+    if (!dump.waitForFinished(10000) || dump.exitCode() != 0)
+        return false;
+    const QJsonArray objects = QJsonDocument::fromJson(dump.readAllStandardOutput()).array();
+    int id = -1;
+    for (const QJsonValue &object : objects) {
+        const QJsonObject props = object[QLatin1String("info")][QLatin1String("props")].toObject();
+        if (props[QLatin1String("node.name")].toString() == nodeName)
+            id = object[QLatin1String("id")].toInt(-1);
+    }
+    if (id < 0)
+        return false;
+    QProcess cli;
+    cli.start(QStringLiteral("pw-cli"),
+              {QStringLiteral("send-command"), QString::number(id),
+               QStringLiteral("Spa:Pod:Object:Command:Node:") + command, QStringLiteral("{}")});
+    return cli.waitForFinished(10000) && cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
+}
+
+} // namespace
+
+QString TestWaveAudioDevice::pactl(const QStringList &arguments, bool *ok)
+{
+    return runPactl(arguments, ok);
 }
 
 void TestWaveAudioDevice::keepSinkRunning(const QString &sink)
@@ -292,6 +404,8 @@ void TestWaveAudioDevice::initTestCase()
     m_tone997 = path(QStringLiteral("tone997.wav"));
     QVERIFY(TestEnv::makeTone(m_tone1k, 1000, 40, 0.5, 44100, 2));
     QVERIFY(TestEnv::makeTone(m_tone997, 997, 40, 0.5, 44100, 2));
+    m_tone997Loud = path(QStringLiteral("tone997loud.wav"));
+    QVERIFY(TestEnv::makeTone(m_tone997Loud, 997, 10, 0.9, 44100, 2));
 }
 
 void TestWaveAudioDevice::cleanupTestCase()
@@ -472,9 +586,13 @@ void TestWaveAudioDevice::recordsTone_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("bits");
     QTest::addColumn<int>("channels");
-    QTest::newRow("8000/8/1") << 8000 << 8 << 1;
-    QTest::newRow("22050/16/1") << 22050 << 16 << 1;
-    QTest::newRow("44100/16/2") << 44100 << 16 << 2;
+    QTest::addColumn<double>("amplitude"); // of the stereo tone played, the same in both channels
+    QTest::newRow("8000/8/1") << 8000 << 8 << 1 << 0.5;
+    QTest::newRow("22050/16/1") << 22050 << 16 << 1 << 0.5;
+    QTest::newRow("44100/16/2") << 44100 << 16 << 2 << 0.5;
+    // A mix that added the channels instead of averaging them would take these past full scale.
+    QTest::newRow("8000/8/1 near full scale") << 8000 << 8 << 1 << 0.9;
+    QTest::newRow("22050/16/1 near full scale") << 22050 << 16 << 1 << 0.9;
 }
 
 void TestWaveAudioDevice::recordsTone()
@@ -482,7 +600,10 @@ void TestWaveAudioDevice::recordsTone()
     QFETCH(int, rate);
     QFETCH(int, bits);
     QFETCH(int, channels);
-    QVERIFY(startTone(m_tone1k, m_sink));
+    QFETCH(double, amplitude);
+    // 997 Hz: at 8000 Hz a 1 kHz tone is sampled at the same eight points of its period all the
+    // way, which may miss its crest by 8 %; this one's samples sweep the whole period.
+    QVERIFY(startTone(amplitude > 0.5 ? m_tone997Loud : m_tone997, m_sink));
 
     WaveAudioDevice device;
     VERIFY_STEPS(startRecording(device, {rate, channels, bits}));
@@ -522,10 +643,14 @@ void TestWaveAudioDevice::recordsTone()
     const qint64 skip = rate / 10; // the edges of the take are not part of the measurement
     for (int c = 0; c < channels; ++c) {
         const WavAnalysis::Tone tone = wav.tone(c, skip, wav.frames() - 2 * skip);
-        QVERIFY2(qAbs(tone.frequency - 1000) < 20, qPrintable(QString::number(tone.frequency)));
-        // A sine of amplitude 0.5: peak 0.5, RMS 0.354.
-        QVERIFY2(tone.peak > 0.4 && tone.peak < 0.6, qPrintable(QString::number(tone.peak)));
-        QVERIFY2(tone.rms > 0.3 && tone.rms < 0.4, qPrintable(QString::number(tone.rms)));
+        QVERIFY2(qAbs(tone.frequency - 997) < 20, qPrintable(QString::number(tone.frequency)));
+        // The sine as it was played (a mono take is the average of the two equal channels): its
+        // peak is the amplitude and its RMS the amplitude over the root of 2. A mix that added
+        // the channels would be 3 dB louder, and clipped at 0.9.
+        QVERIFY2(qAbs(tone.peak - amplitude) < 0.02,
+                 qPrintable(QStringLiteral("peak %1 for a tone of %2").arg(tone.peak).arg(amplitude)));
+        QVERIFY2(qAbs(tone.rms - amplitude / M_SQRT2) < 0.02,
+                 qPrintable(QStringLiteral("RMS %1 for a tone of %2").arg(tone.rms).arg(amplitude)));
     }
     QCOMPARE(device.lostFrames(), qint64(0));
 }
@@ -649,7 +774,13 @@ void TestWaveAudioDevice::longTakeIsContinuous()
     // Everything up to the stop command is there, and nothing more.
     QVERIFY2(qAbs(wav.seconds() - seconds) < 0.05,
              qPrintable(QStringLiteral("%1 s of audio in %2 s").arg(wav.seconds()).arg(seconds)));
-    const QList<qint64> breaks = wav.discontinuities(997, 0, 0.02);
+    QList<qint64> breaks = wav.discontinuities(997, 0, 0.02);
+    if (TestEnv::onPipeWire()) {
+        // PipeWire runs its graph at 48 kHz in quanta of about 21 ms; a new stream's first quantum
+        // comes out of a resampler that starts from silence, so the server's own start-up is
+        // left out.
+        breaks.removeIf([](qint64 frame) { return frame < 44100 * 25 / 1000; });
+    }
     QVERIFY2(breaks.isEmpty(), qPrintable(QStringLiteral("%1 breaks, the first at %2 s")
                                               .arg(breaks.size())
                                               .arg(breaks.value(0) / 44100.0)));
@@ -662,13 +793,22 @@ void TestWaveAudioDevice::countsAudioTheSourceDidNotDeliver()
     VERIFY_STEPS(startRecording(device, {8000, 1, 16}));
     QTest::qWait(600);
     QCOMPARE(device.lostFrames(), qint64(0));
-    // A suspended source delivers nothing: that second is missing from the take, and says so.
-    bool ok = false;
-    pactl({QStringLiteral("suspend-sink"), m_sink, QStringLiteral("1")}, &ok);
-    QVERIFY(ok);
-    QTest::qWait(1000);
-    pactl({QStringLiteral("suspend-sink"), m_sink, QStringLiteral("0")}, &ok);
-    QVERIFY(ok);
+    // A source that delivers nothing for a second: that second is missing from the take, and says
+    // so. The classic server stops a suspended sink. PipeWire keeps a sink running while a stream
+    // records from it, whatever suspend-sink says; there the sink's node is paused and started.
+    if (TestEnv::onPipeWire()) {
+        QVERIFY(pipeWireNodeCommand(m_sink, QStringLiteral("Pause")));
+        QTest::qWait(1000);
+        QVERIFY(pipeWireNodeCommand(m_sink, QStringLiteral("Start")));
+
+    } else {
+        bool ok = false;
+        pactl({QStringLiteral("suspend-sink"), m_sink, QStringLiteral("1")}, &ok);
+        QVERIFY(ok);
+        QTest::qWait(1000);
+        pactl({QStringLiteral("suspend-sink"), m_sink, QStringLiteral("0")}, &ok);
+        QVERIFY(ok);
+    }
     QTest::qWait(600);
     SEND_OK(device, QStringLiteral("stop capture"));
     const qint64 lost = device.lostFrames();
@@ -761,28 +901,17 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
 
 void TestWaveAudioDevice::droppedConnectionEndsCapture()
 {
-    // A second door into the test server that only this test uses: closing it drops our
-    // connection the way a crashing or restarting server would, and opening it again brings the
-    // server back.
-    const QString socket = path(QStringLiteral("second-door"));
-    const QStringList door{QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
-                           QStringLiteral("socket=") + socket, QStringLiteral("auth-anonymous=1")};
-    QString module = pactl(door);
-    QVERIFY(!module.isEmpty());
+    ServerDoor door(path(QStringLiteral("second-door")));
+    QVERIFY(door.open());
     const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(socket));
-    auto restore = qScopeGuard([&] {
-        qputenv("PULSE_SERVER", saved);
-        pactl({QStringLiteral("unload-module"), module});
-    });
+    qputenv("PULSE_SERVER", door.address());
+    auto restore = qScopeGuard([&saved] { qputenv("PULSE_SERVER", saved); });
 
     WaveAudioDevice device;
     QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
     VERIFY_STEPS(startRecording(device, {8000, 1, 16}));
     QTest::qWait(400);
-    bool closed = false;
-    pactl({QStringLiteral("unload-module"), module}, &closed);
-    QVERIFY(closed);
+    QVERIFY(door.close());
 
     QVERIFY(ended.wait(5000));
     QCOMPARE(ended.at(0).at(0).toInt(), int(Mci::CaptureInterrupted));
@@ -793,8 +922,7 @@ void TestWaveAudioDevice::droppedConnectionEndsCapture()
 
     // While the server is away, recording says so; when it is back, the take goes on.
     QCOMPARE(device.sendCommand(QStringLiteral("record capture")), int(Mci::NoSoundServer));
-    module = pactl(door);
-    QVERIFY(!module.isEmpty());
+    QVERIFY(door.open());
     SEND_OK(device, QStringLiteral("record capture"));
     QTest::qWait(300);
     SEND_OK(device, QStringLiteral("stop capture"));

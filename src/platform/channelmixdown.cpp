@@ -1,0 +1,61 @@
+#include "platform/channelmixdown.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+void ChannelMixdown::reset(int bitsPerSample, int channels)
+{
+    m_sampleBytes = bitsPerSample == 8 ? 1 : 2;
+    m_channels = std::clamp(channels, 1, int(sizeof(m_partial)) / 2);
+    m_partialSize = 0;
+}
+
+void ChannelMixdown::mix(const char *data, qint64 size, QByteArray *out)
+{
+    const int frameBytes = inFrameBytes();
+    const qint64 frames = (m_partialSize + size) / frameBytes;
+    out->resize(frames * m_sampleBytes);
+    char *to = out->data();
+    if (m_partialSize > 0) {
+        const int fill = int(std::min<qint64>(frameBytes - m_partialSize, size));
+        std::memcpy(m_partial + m_partialSize, data, size_t(fill));
+        m_partialSize += fill;
+        data += fill;
+        size -= fill;
+        if (m_partialSize < frameBytes)
+            return;
+        mixFrames(m_partial, 1, to);
+        to += m_sampleBytes;
+        m_partialSize = 0;
+    }
+    const qint64 whole = size / frameBytes;
+    mixFrames(data, whole, to);
+    m_partialSize = int(size - whole * frameBytes);
+    std::memcpy(m_partial, data + whole * frameBytes, size_t(m_partialSize));
+}
+
+void ChannelMixdown::mixFrames(const char *frames, qint64 count, char *out) const
+{
+    if (m_channels == 1) {
+        std::memcpy(out, frames, size_t(count * m_sampleBytes));
+        return;
+    }
+    if (m_sampleBytes == 1) {
+        const auto *in = reinterpret_cast<const uchar *>(frames);
+        for (qint64 f = 0; f < count; ++f) {
+            int sum = 0;
+            for (int c = 0; c < m_channels; ++c)
+                sum += int(*in++) - 128;
+            out[f] = char(average(sum, m_channels) + 128);
+        }
+        return;
+    }
+    for (qint64 f = 0; f < count; ++f) {
+        int sum = 0;
+        for (int c = 0; c < m_channels; ++c, frames += 2)
+            sum += qFromLittleEndian<qint16>(frames);
+        qToLittleEndian<qint16>(qint16(average(sum, m_channels)), out + 2 * f);
+    }
+}
