@@ -7,7 +7,8 @@ BENCH_BUILD_DIR ?= build-bench
 
 PACKAGES := qt6-base-dev libpulse-dev libxcb1-dev libxcb-keysyms1-dev lame \
 	pulseaudio pulseaudio-utils pavucontrol xvfb xdotool x11-utils sox cmake g++ make \
-	pkg-config xdg-utils ccache procps
+	pkg-config xdg-utils ccache procps \
+	trayer dbus python3-dbus python3-gi
 
 .PHONY: deps build run test bench clean
 

@@ -15,14 +15,19 @@ QString display()
     return qEnvironmentVariable("VORLIN_TEST_DISPLAY");
 }
 
+QString sessionBus()
+{
+    return qEnvironmentVariable("VORLIN_TEST_SESSION_BUS");
+}
+
 bool playIntoTestSink(const QString &wavPath)
 {
     return QProcess::startDetached(QStringLiteral("paplay"),
                                    {QStringLiteral("--device=vorlin_test_sink"), wavPath});
 }
 
-bool makeTone(const QString &path, double frequency, double seconds, double amplitude, int rate,
-              int channels, bool square)
+bool makeTone(const QString &path, double frequency, double seconds, double amplitude, int rate, int channels,
+              bool square)
 {
     QProcess sox;
     sox.start(QStringLiteral("sox"),

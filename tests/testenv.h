@@ -10,25 +10,34 @@ namespace TestEnv {
 QString soundServer();
 // The private X display, or an empty text.
 QString display();
+// The private D-Bus session bus's address, or an empty text.
+QString sessionBus();
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
 // Writes a WAV file of a sine (or a square wave when square is true) with sox.
-bool makeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5,
-              int rate = 44100, int channels = 2, bool square = false);
+bool makeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5, int rate = 44100,
+              int channels = 2, bool square = false);
 
 } // namespace TestEnv
 
 // Fails the current test (with a message naming what is missing) when the service is absent.
-#define REQUIRE_SOUND_SERVER()                                                                     \
-    do {                                                                                           \
-        if (TestEnv::soundServer().isEmpty())                                                      \
-            QFAIL("This test needs the private sound server: run it through `make test` "         \
-                  "(scripts/test-services.sh), which sets VORLIN_TEST_PULSE_SERVER.");              \
+#define REQUIRE_SOUND_SERVER()                                                                               \
+    do {                                                                                                     \
+        if (TestEnv::soundServer().isEmpty())                                                                \
+            QFAIL("This test needs the private sound server: run it through `make test` "                    \
+                  "(scripts/test-services.sh), which sets VORLIN_TEST_PULSE_SERVER.");                       \
     } while (0)
 
-#define REQUIRE_DISPLAY()                                                                          \
-    do {                                                                                           \
-        if (TestEnv::display().isEmpty())                                                          \
-            QFAIL("This test needs the private X display: run it through `make test` "            \
-                  "(scripts/test-services.sh), which sets VORLIN_TEST_DISPLAY.");                   \
+#define REQUIRE_DISPLAY()                                                                                    \
+    do {                                                                                                     \
+        if (TestEnv::display().isEmpty())                                                                    \
+            QFAIL("This test needs the private X display: run it through `make test` "                       \
+                  "(scripts/test-services.sh), which sets VORLIN_TEST_DISPLAY.");                            \
+    } while (0)
+
+#define REQUIRE_SESSION_BUS()                                                                                \
+    do {                                                                                                     \
+        if (TestEnv::sessionBus().isEmpty())                                                                 \
+            QFAIL("This test needs the private session bus: run it through `make test` "                     \
+                  "(scripts/test-services.sh), which sets VORLIN_TEST_SESSION_BUS.");                        \
     } while (0)
