@@ -1,5 +1,6 @@
 // Hotkeys on X11: key grabs on the private X display's root window, keys typed with xdotool, and
 // a second X client that holds keys of its own.
+#include "fakes/otherxclient.h"
 #include "platform/xcbglobalhotkeys.h"
 #include "testenv.h"
 
@@ -8,12 +9,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
-#include <memory>
-
 namespace {
 
 const QList<GlobalHotkeys::Hotkey> kHotkeys{
@@ -21,51 +16,10 @@ const QList<GlobalHotkeys::Hotkey> kHotkeys{
     {1, QKeyCombination(Qt::ControlModifier, Qt::Key_F4), QStringLiteral("dostop"), QString()},
     {2, QKeyCombination(Qt::ControlModifier, Qt::Key_F5), QStringLiteral("doreset"), QString()}};
 
-constexpr xcb_keysym_t kF3 = 0xffc0;
-constexpr xcb_keysym_t kF4 = 0xffc1;
-constexpr xcb_keysym_t kF5 = 0xffc2;
-
 bool xdotool(const QStringList &args)
 {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
-
-// Another program on the same display, with passive grabs of its own.
-class OtherClient
-{
-public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        m_symbols = xcb_key_symbols_alloc(m_connection);
-    }
-    ~OtherClient()
-    {
-        xcb_key_symbols_free(m_symbols);
-        xcb_disconnect(m_connection);
-    }
-    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0; }
-
-    // Grabs the key with exactly these modifiers; false when another client holds it.
-    bool grab(xcb_keysym_t keysym, uint16_t modifiers)
-    {
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
-        if (!codes)
-            return false;
-        const xcb_keycode_t code = codes[0];
-        std::free(codes);
-        xcb_generic_error_t *error =
-            xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 1, m_root, modifiers, code,
-                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(error);
-        return error == nullptr;
-    }
-
-private:
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = 0;
-    xcb_key_symbols_t *m_symbols = nullptr;
-};
 
 } // namespace
 
@@ -132,18 +86,18 @@ void TestXcbGlobalHotkeys::otherModifiersAreOtherKeys()
 
 void TestXcbGlobalHotkeys::keyHeldByAnotherClientFailsAlone()
 {
-    OtherClient other;
+    OtherXClient other;
     QVERIFY(other.isConnected());
-    QVERIFY(other.grab(kF4, XCB_MOD_MASK_CONTROL));
+    QVERIFY(other.grab(OtherXClient::F4, OtherXClient::Control));
 
     XcbGlobalHotkeys hotkeys;
     QSignalSpy activated(&hotkeys, &GlobalHotkeys::activated);
     QCOMPARE(hotkeys.registerHotkeys(kHotkeys), (QList<bool>{true, false, true}));
 
     // The failed key is not half-held: its lock-state variants were given back.
-    OtherClient third;
-    QVERIFY(third.grab(kF4, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
-    QVERIFY(third.grab(kF4, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK));
+    OtherXClient third;
+    QVERIFY(third.grab(OtherXClient::F4, OtherXClient::Control | OtherXClient::Mod2));
+    QVERIFY(third.grab(OtherXClient::F4, OtherXClient::Control | OtherXClient::Lock));
 
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F4")}));
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F3")}));
@@ -155,16 +109,16 @@ void TestXcbGlobalHotkeys::keyHeldByAnotherClientFailsAlone()
 
 void TestXcbGlobalHotkeys::releaseGivesTheKeyBack()
 {
-    OtherClient other;
+    OtherXClient other;
     {
         XcbGlobalHotkeys hotkeys;
         QSignalSpy activated(&hotkeys, &GlobalHotkeys::activated);
         QCOMPARE(hotkeys.registerHotkeys(kHotkeys), (QList<bool>{true, true, true}));
-        QVERIFY(!other.grab(kF3, XCB_MOD_MASK_CONTROL));
+        QVERIFY(!other.grab(OtherXClient::F3, OtherXClient::Control));
 
         hotkeys.unregisterHotkey(0);
-        QVERIFY(other.grab(kF3, XCB_MOD_MASK_CONTROL));
-        QVERIFY(!other.grab(kF4, XCB_MOD_MASK_CONTROL));
+        QVERIFY(other.grab(OtherXClient::F3, OtherXClient::Control));
+        QVERIFY(!other.grab(OtherXClient::F4, OtherXClient::Control));
         // Released means no longer answered either.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F3")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F5")}));
@@ -172,8 +126,8 @@ void TestXcbGlobalHotkeys::releaseGivesTheKeyBack()
         QCOMPARE(activated.at(0).at(0).toInt(), 2);
     }
     // Gone with the object: every key is free again.
-    QVERIFY(other.grab(kF4, XCB_MOD_MASK_CONTROL));
-    QVERIFY(other.grab(kF5, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK));
+    QVERIFY(other.grab(OtherXClient::F4, OtherXClient::Control));
+    QVERIFY(other.grab(OtherXClient::F5, OtherXClient::Control | OtherXClient::Mod2 | OtherXClient::Lock));
 }
 
 int main(int argc, char **argv)
