@@ -580,12 +580,13 @@ void MainWindow::hideToTray()
         hide();
         return;
     }
-    // Never hide what nothing could show again.
-    showMinimized();
+    // Never hide what nothing could show again. The message comes first: a box owned by a window
+    // that is already minimized may be minimized with it.
     if (!m_toldNoTray) {
         m_toldNoTray = true;
         m_services.prompts->message(QString::fromLatin1(kNoTrayText), Prompts::Icon::Information);
     }
+    showMinimized();
 }
 
 void MainWindow::trayExit()
