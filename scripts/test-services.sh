@@ -12,6 +12,9 @@
 # The sound server has a null sink `vorlin_test_sink` and a source `vorlin_test_source` remapped
 # from that sink's monitor, both set as defaults: whatever a test plays into the sink can be
 # recorded from the source. Nothing is left running when the command ends, fails or is interrupted.
+#
+# A private D-Bus session bus (DBUS_SESSION_BUS_ADDRESS, VORLIN_TEST_SESSION_BUS) keeps the tests
+# away from the desktop of whoever runs them: only the fakes a test starts on it answer there.
 set -euo pipefail
 
 server_kind=${VORLIN_SOUND_SERVER:-pulseaudio}
@@ -72,6 +75,46 @@ LUA
     spawn "$dir" wireplumber "${pwenv[@]}" wireplumber
     spawn "$dir" pipewire-pulse "${pwenv[@]}" pipewire-pulse
     server="unix:$dir/runtime/pulse/native"
+}
+
+# The private session bus. It activates no services: a name is there only if a test put it there.
+start_session_bus() {
+    local dir=$1 i
+    local socket="$dir/runtime/session-bus"
+    cat >"$dir/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$dir/session-bus.conf" --nofork --nopidfile >"$dir/session-bus.log" 2>&1 &
+    echo $! >"$dir/session-bus.pid"
+    for i in $(seq 1 100); do
+        [ -S "$socket" ] && break
+        sleep 0.1
+    done
+    [ -S "$socket" ] || { echo "test-services: the session bus did not start" >&2; cat "$dir/session-bus.log" >&2; return 1; }
+    cat >>"$dir/env" <<ENV
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$socket
+export VORLIN_TEST_SESSION_BUS=unix:path=$socket
+ENV
+}
+
+stop_session_bus() {
+    local dir=$1 pid
+    [ -f "$dir/session-bus.pid" ] || return 0
+    pid=$(cat "$dir/session-bus.pid")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
 }
 
 start_services() {
@@ -163,10 +206,12 @@ export PIPEWIRE_RUNTIME_DIR=$dir/runtime
 export VORLIN_TEST_DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/runtime/bus
 ENV
     fi
+    start_session_bus "$dir"
 }
 
 stop_services() {
     local dir=$1 name pid
+    stop_session_bus "$dir"
     [ -f "$dir/started" ] || { rm -rf "$dir"; return 0; }
     # Last started, first stopped: clients before the servers they talk to.
     for name in $(tac "$dir/started"); do

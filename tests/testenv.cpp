@@ -20,6 +20,11 @@ QString display()
     return qEnvironmentVariable("VORLIN_TEST_DISPLAY");
 }
 
+QString sessionBus()
+{
+    return qEnvironmentVariable("VORLIN_TEST_SESSION_BUS");
+}
+
 bool playIntoTestSink(const QString &wavPath)
 {
     return QProcess::startDetached(QStringLiteral("paplay"),

@@ -14,6 +14,8 @@ QString soundServer();
 bool onPipeWire();
 // The private X display, or an empty text.
 QString display();
+// The private D-Bus session bus's address, or an empty text.
+QString sessionBus();
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
 // Writes a WAV file of a sine (or a square wave when square is true) with sox.
@@ -35,4 +37,11 @@ bool makeTone(const QString &path, double frequency, double seconds, double ampl
         if (TestEnv::display().isEmpty())                                                                    \
             QFAIL("This test needs the private X display: run it through `make test` "                       \
                   "(scripts/test-services.sh), which sets VORLIN_TEST_DISPLAY.");                            \
+    } while (0)
+
+#define REQUIRE_SESSION_BUS()                                                                                \
+    do {                                                                                                     \
+        if (TestEnv::sessionBus().isEmpty())                                                                 \
+            QFAIL("This test needs the private session bus: run it through `make test` "                     \
+                  "(scripts/test-services.sh), which sets VORLIN_TEST_SESSION_BUS.");                        \
     } while (0)

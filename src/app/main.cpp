@@ -3,7 +3,9 @@
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/desktopservices.h"
+#include "platform/globalhotkeys.h"
 #include "platform/qtprompts.h"
+#include "platform/qtsystemtray.h"
 #include "platform/unixsignals.h"
 #include "platform/usersettings.h"
 #include "platform/waveaudiodevice.h"
@@ -26,6 +28,8 @@ int main(int argc, char **argv)
     XdgDesktopServices desktop;
     SystemClock clock;
     QSettingsUserSettings userSettings;
+    std::unique_ptr<GlobalHotkeys> hotkeys = GlobalHotkeys::forPlatform();
+    QtSystemTray tray;
 
     MainWindowServices services;
     services.device = &device;
@@ -33,6 +37,8 @@ int main(int argc, char **argv)
     services.desktop = &desktop;
     services.clock = &clock;
     services.userSettings = &userSettings;
+    services.hotkeys = hotkeys.get();
+    services.tray = &tray;
     services.programDir = AppInfo::programDir();
 
     MainWindow window(services);

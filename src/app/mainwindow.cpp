@@ -15,7 +15,9 @@
 #include "options/optionsrecordersettings.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
+#include "platform/appinfo.h"
 #include "platform/desktopservices.h"
+#include "platform/globalhotkeys.h"
 #include "platform/mcichannel.h"
 #include "platform/prompts.h"
 #include "platform/pulsepeakstream.h"
@@ -31,7 +33,9 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,13 +69,29 @@ QLabel#Image2 { color: #dfe6f0; font-size: 15px; font-weight: 700; letter-spacin
 QLabel#Picture1, QLabel#Picture6 { color: #9fb0c8; font-weight: 700; }
 )";
 
+const char *const kNoHotkeyText = "No Hotkey could be registered. Hotkeys will be disabled.";
+const char *const kNoTrayText =
+    "This desktop has no notification area (system tray) to keep Vorlin's icon in, so a hidden window "
+    "could not be brought back. Vorlin minimizes its window instead.";
+const char *const kTrayToolTip = "Right Click For Options";
+
 } // namespace
+
+// The compiled-in resources sit in the static library, where nothing else refers to them: naming
+// them here links them into every program that has a main window.
+static void initResources()
+{
+    Q_INIT_RESOURCE(vorlin);
+}
 
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services)
 {
+    initResources();
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Vorlin"));
+    // The tray icon shows the window's icon.
+    setWindowIcon(AppInfo::windowIcon());
     setAttribute(Qt::WA_TranslucentBackground, false);
     buildUi();
 
@@ -100,10 +120,8 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_timer2000->setObjectName(QStringLiteral("Timer2000"));
     m_timer2000->setInterval(2000);
     m_timer2000->setSingleShot(true);
-    connect(m_timer2000, &QTimer::timeout, this, [this] {
-        m_timer2000->stop();
-        hide();
-    });
+    connect(m_timer2000, &QTimer::timeout, this, &MainWindow::Timer2000Tick);
+    buildTrayMenu();
 
     // Timers that run from the window's creation.
     m_recorder->startLengthPoll();
@@ -246,10 +264,7 @@ void MainWindow::buildUi()
     connect(folder, &QPushButton::clicked, this,
             [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); });
     connect(help, &QPushButton::clicked, this, &MainWindow::openHelp);
-    connect(minimize, &QPushButton::clicked, this, [this] {
-        // Until the tray icon can bring a hidden window back, minimizing keeps it reachable.
-        showMinimized();
-    });
+    connect(minimize, &QPushButton::clicked, this, &MainWindow::hideToTray);
     connect(exitButton, &QPushButton::clicked, this, &MainWindow::command6);
 
     resize(twipsToPixels(8160), twipsToPixels(5835));
@@ -313,12 +328,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::load()
 {
     m_automation->setTakeNumber(1);
+    registerHotkeys();
 
     if (m_services.startMeter) {
         m_meter->setBufferSize(800);
         m_meter->openmeter();
     }
 
+    addTrayIcon();
     m_options->load();
 
     readSettingsFile();
@@ -365,7 +382,7 @@ void MainWindow::readSettingsFile()
     m_options->setOption(Opt::AutostopLengthMin, s.OptAutostopLengthMin);
 
     if (m_options->intOption(Opt::TrayOnStart) == 1)
-        hide();
+        hideToTray();
 
     if (const std::optional<QSize> twips = MainWindowSettings::windowSizeForMode(m_sizeMode))
         resize(twipsToPixels(twips->width()), twipsToPixels(twips->height()));
@@ -426,6 +443,14 @@ void MainWindow::shutdown(bool askQuestions)
         return;
     m_shutDown = true;
 
+    m_services.tray->remove();
+    for (int id = 0; id < 3; ++id) {
+        if (m_hotkeyRegistered[id]) {
+            m_services.hotkeys->unregisterHotkey(id);
+            m_hotkeyRegistered[id] = false;
+        }
+    }
+
     if (askQuestions && m_options->intOption(Opt::WarnAutosavedOnExit) == 1 &&
         autosaveFolderHasVisibleFile()) {
         if (m_services.prompts->question(QStringLiteral(
@@ -454,6 +479,128 @@ void MainWindow::shutdown(bool askQuestions)
 
     hide();
     emit shutDownFinished();
+}
+
+void MainWindow::buildTrayMenu()
+{
+    m_mnutray = new QMenu(QStringLiteral("File"), this);
+    m_mnutray->setObjectName(QStringLiteral("mnutray"));
+    QAction *reccy = m_mnutray->addAction(QStringLiteral("Record"));
+    reccy->setObjectName(QStringLiteral("reccy"));
+    QAction *stop = m_mnutray->addAction(QStringLiteral("Stop"));
+    stop->setObjectName(QStringLiteral("stop"));
+    QAction *seoppy = m_mnutray->addSeparator();
+    seoppy->setObjectName(QStringLiteral("seoppy"));
+    QAction *exity = m_mnutray->addAction(QStringLiteral("Exit"));
+    exity->setObjectName(QStringLiteral("exity"));
+
+    // Queued like the clicks that open the menu: each runs when the UI thread is next idle.
+    connect(reccy, &QAction::triggered, m_recorder, &Recorder::dorecord, Qt::QueuedConnection);
+    connect(stop, &QAction::triggered, m_recorder, &Recorder::dostop, Qt::QueuedConnection);
+    connect(exity, &QAction::triggered, this, &MainWindow::trayExit, Qt::QueuedConnection);
+}
+
+void MainWindow::registerHotkeys()
+{
+    const QList<GlobalHotkeys::Hotkey> hotkeys{
+        {0, QKeyCombination(Qt::ControlModifier, Qt::Key_F3), QStringLiteral("dorecord"),
+         QStringLiteral("Start recording")},
+        {1, QKeyCombination(Qt::ControlModifier, Qt::Key_F4), QStringLiteral("dostop"),
+         QStringLiteral("Stop recording")},
+        {2, QKeyCombination(Qt::ControlModifier, Qt::Key_F5), QStringLiteral("doreset"),
+         QStringLiteral("Reset the recorder")}};
+    const QList<bool> results = m_services.hotkeys->registerHotkeys(hotkeys);
+    bool any = false;
+    for (int id = 0; id < 3; ++id) {
+        m_hotkeyRegistered[id] = id < results.size() && results.at(id);
+        any = any || m_hotkeyRegistered[id];
+    }
+    if (!any)
+        m_services.prompts->message(QString::fromLatin1(kNoHotkeyText), Prompts::Icon::Information);
+    // A key arrives while the UI thread dispatches events; it runs when that pass is done, never
+    // in the middle of an operation.
+    connect(m_services.hotkeys, &GlobalHotkeys::activated, this, &MainWindow::onHotkey, Qt::QueuedConnection);
+}
+
+bool MainWindow::hotkeyRegistered(int id) const
+{
+    return id >= 0 && id < 3 && m_hotkeyRegistered[id];
+}
+
+void MainWindow::onHotkey(int id)
+{
+    if (m_shutDown)
+        return;
+    // No reset before the record: Ctrl+F3 records into a take that is held.
+    if (id == 0)
+        m_recorder->dorecord();
+    else if (id == 1)
+        m_recorder->dostop();
+    else
+        m_recorder->doreset();
+}
+
+void MainWindow::addTrayIcon()
+{
+    SystemTray *tray = m_services.tray;
+    connect(tray, &SystemTray::clicked, this, &MainWindow::onTrayClicked, Qt::QueuedConnection);
+    tray->add();
+    tray->setIcon(windowIcon());
+    tray->setToolTip(QString::fromLatin1(kTrayToolTip));
+}
+
+void MainWindow::onTrayClicked(SystemTray::Click click)
+{
+    // While the large-file warning waits for its button the icon stays quiet.
+    if (m_shutDown || LargeFileWarningOpen())
+        return;
+    if (click == SystemTray::Click::Left)
+        showFromTray();
+    else if (click == SystemTray::Click::Right)
+        m_services.tray->popUpMenu(m_mnutray);
+    // A double click has shown the window with its first click already.
+}
+
+void MainWindow::showFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::Timer2000Tick()
+{
+    m_timer2000->stop();
+    hideToTray();
+}
+
+void MainWindow::hideToTray()
+{
+    if (m_services.tray->isAvailable()) {
+        hide();
+        return;
+    }
+    // Never hide what nothing could show again. The message comes first: a box owned by a window
+    // that is already minimized may be minimized with it.
+    if (!m_toldNoTray) {
+        m_toldNoTray = true;
+        m_services.prompts->message(QString::fromLatin1(kNoTrayText), Prompts::Icon::Information);
+    }
+    showMinimized();
+}
+
+void MainWindow::trayExit()
+{
+    if (m_shutDown)
+        return;
+    // Unloading the Options dialog saves the options file; the WAV post-save window goes with it.
+    m_options->save();
+    if (m_wavPostSave)
+        m_wavPostSave->close();
+    shutdown(true);
 }
 
 void MainWindow::AlwaysOnTop(bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/recorderhost.h"
+#include "platform/systemtray.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+class QMenu;
 class QPushButton;
 class QTimer;
 class MciChannel;
@@ -16,6 +18,7 @@ class Prompts;
 class DesktopServices;
 class Clock;
 class UserSettings;
+class GlobalHotkeys;
 class StatusPanel;
 class MeterBar;
 class Recorder;
@@ -36,6 +39,10 @@ struct MainWindowServices {
     DesktopServices *desktop = nullptr;
     Clock *clock = nullptr;
     UserSettings *userSettings = nullptr;
+    // Ctrl+F3, Ctrl+F4 and Ctrl+F5 from whichever application has the focus.
+    GlobalHotkeys *hotkeys = nullptr;
+    // The notification-area icon that brings the hidden window back.
+    SystemTray *tray = nullptr;
     QString programDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
@@ -51,13 +58,24 @@ public:
     explicit MainWindow(const MainWindowServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The load sequence: meter, options, settings file, first-run marker, device.
+    // The load sequence: hotkeys, meter, tray icon, options, settings file, first-run marker, device.
     void load();
     // The exit button: closes the device, writes the settings files, then shuts down.
     void command6();
     // Shutdown in order. Without questions (a signal, a logout) nobody is asked anything.
     void shutdown(bool askQuestions = true);
     bool isShutDown() const { return m_shutDown; }
+
+    // Minimize and tray-on-start: hidden, to be shown again from the tray icon; where no
+    // notification area can show the icon, minimized instead (and the user is told why, once).
+    void hideToTray();
+    // The tray menu's Exit: the Options dialog and the WAV post-save window go first, then the shutdown.
+    void trayExit();
+    QMenu *trayMenu() const { return m_mnutray; }
+    // Tray-on-start: 2000 ms after the load, hides the window again.
+    QTimer *Timer2000() const { return m_timer2000; }
+    // Whether the hotkey with this id (0 Ctrl+F3, 1 Ctrl+F4, 2 Ctrl+F5) is registered now.
+    bool hotkeyRegistered(int id) const;
 
     void AlwaysOnTop(bool on);
     bool isPinned() const { return m_pinned; }
@@ -95,8 +113,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+public slots:
+    void Timer2000Tick();
+
+private slots:
+    void onTrayClicked(SystemTray::Click click);
+    void onHotkey(int id);
+
 private:
     void buildUi();
+    void buildTrayMenu();
+    void registerHotkeys();
+    void addTrayIcon();
+    void showFromTray();
     QPushButton *makeButton(const char *objectName, const QString &caption, const QString &toolTip);
     void readSettingsFile();
     void ensureFirstRunMarker();
@@ -120,6 +149,9 @@ private:
     QPointer<WavPostSaveWindow> m_wavPostSave;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
+    QMenu *m_mnutray = nullptr;
+    bool m_hotkeyRegistered[3] = {false, false, false};
+    bool m_toldNoTray = false;
 
     // Fields of the settings file that the window only carries from start to exit.
     QString m_carriedText;

@@ -16,6 +16,8 @@ MainWindowRig::MainWindowRig(Sound sound)
     services.prompts = &prompts;
     services.desktop = &desktop;
     services.userSettings = &settings;
+    services.hotkeys = &hotkeys;
+    services.tray = &tray;
     services.programDir = dir.path();
     if (sound == Sound::Server) {
         m_device = std::make_unique<WaveAudioDevice>();

@@ -3,7 +3,9 @@
 #include "app/mainwindow.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakedesktop.h"
+#include "fakes/fakeglobalhotkeys.h"
 #include "fakes/fakemci.h"
+#include "fakes/fakesystemtray.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/journal.h"
 #include "fakes/scriptedprompts.h"
@@ -22,6 +24,10 @@ class SystemClock;
 // stays off. With Sound::Server the window records through the real waveaudio device on the test
 // sound server, with the system clock and the meter running; prompts, desktop and user settings
 // are still fakes.
+//
+// The hotkeys and the tray icon are fakes that register and show everything; they are not in the
+// journal unless a test hands it to them. A test may point services.hotkeys or services.tray at
+// real ones before make().
 class MainWindowRig
 {
 public:
@@ -45,6 +51,8 @@ public:
     FakeDesktop desktop;
     FakeClock clock;
     FakeUserSettings settings;
+    FakeGlobalHotkeys hotkeys;
+    FakeSystemTray tray;
     MainWindowServices services;
 
 private:

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QKeyCombination>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// Keys that reach Vorlin whichever application has the focus. Each hotkey is registered on its
+// own: one that another program already holds fails alone and the others still work.
+// activated() is emitted on the UI thread as the key arrives; receivers that run operations queue it.
+class GlobalHotkeys : public QObject
+{
+    Q_OBJECT
+public:
+    struct Hotkey {
+        int id = 0;
+        QKeyCombination key;
+        // A stable name for desktops that remember bindings per application ("dorecord").
+        QString name;
+        // What the desktop shows the user next to the key.
+        QString description;
+    };
+
+    using QObject::QObject;
+
+    // Registers the hotkeys; the answer says, in the same order, which of them were registered.
+    // They are asked for together because some desktops confirm a whole set with the user at once.
+    virtual QList<bool> registerHotkeys(const QList<Hotkey> &hotkeys) = 0;
+    // Releases a registered hotkey; an id that was not registered is ignored.
+    virtual void unregisterHotkey(int id) = 0;
+
+    // The service of the desktop Vorlin runs on: key grabs on X11, the shortcuts portal elsewhere.
+    static std::unique_ptr<GlobalHotkeys> forPlatform();
+
+signals:
+    void activated(int id);
+};

@@ -1,0 +1,161 @@
+// The main window with the real hotkey services: X11 key grabs on the private display (keys typed
+// with xdotool, other programs' grabs made by a second X client) and the shortcuts portal as on
+// Wayland (the fake portal on the private session bus). The device is the command-recording fake.
+#include "app/mainwindow.h"
+#include "controls/lcddisplay.h"
+#include "core/statuspanel.h"
+#include "fakes/fakeportal.h"
+#include "fakes/mainwindowrig.h"
+#include "fakes/otherxclient.h"
+#include "platform/portalglobalhotkeys.h"
+#include "platform/xcbglobalhotkeys.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString kNoHotkey = QStringLiteral("No Hotkey could be registered. Hotkeys will be disabled.");
+
+bool xdotool(const QString &keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+} // namespace
+
+class TestMainWindowHotkeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void x11KeyHeldElsewhereFailsAlone();
+    void x11NoGrabAtAllToldOnce();
+    void portalShortcutsRunTheirOperations_data();
+    void portalShortcutsRunTheirOperations();
+    void portalRefusalToldOnce();
+};
+
+void TestMainWindowHotkeys::x11KeyHeldElsewhereFailsAlone()
+{
+    REQUIRE_DISPLAY();
+    OtherXClient other;
+    QVERIFY(other.grab(OtherXClient::F4, OtherXClient::Control));
+    XcbGlobalHotkeys hotkeys;
+    MainWindowRig rig;
+    rig.services.hotkeys = &hotkeys;
+    auto w = rig.make();
+    QVERIFY(w->hotkeyRegistered(0));
+    QVERIFY(!w->hotkeyRegistered(1));
+    QVERIFY(w->hotkeyRegistered(2));
+    QCOMPARE(rig.prompts.count(kNoHotkey), 0);
+
+    rig.mci.clear();
+    QVERIFY(xdotool(QStringLiteral("ctrl+F3")));
+    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
+    QVERIFY(rig.mci.withoutPoll().contains("record capture"));
+    // Ctrl+F4 is the other program's: the take goes on. Ctrl+F5 is ours again.
+    QVERIFY(xdotool(QStringLiteral("ctrl+F4")));
+    QVERIFY(xdotool(QStringLiteral("ctrl+F5")));
+    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Recorder Reset"));
+    QVERIFY(!rig.mci.withoutPoll().contains("stop capture"));
+
+    // The shutdown gives back what it took, and only that.
+    w->shutdown(false);
+    OtherXClient later;
+    QVERIFY(later.grab(OtherXClient::F3, OtherXClient::Control));
+    QVERIFY(later.grab(OtherXClient::F5, OtherXClient::Control));
+    QVERIFY(!later.grab(OtherXClient::F4, OtherXClient::Control));
+}
+
+void TestMainWindowHotkeys::x11NoGrabAtAllToldOnce()
+{
+    REQUIRE_DISPLAY();
+    OtherXClient other;
+    for (std::uint32_t key : {OtherXClient::F3, OtherXClient::F4, OtherXClient::F5})
+        QVERIFY(other.grab(key, OtherXClient::Control));
+    XcbGlobalHotkeys hotkeys;
+    MainWindowRig rig;
+    rig.services.hotkeys = &hotkeys;
+    auto w = rig.make();
+    QCOMPARE(rig.prompts.texts(), QStringList{kNoHotkey});
+    QCOMPARE(rig.prompts.asked.at(0).icon, Prompts::Icon::Information);
+    for (int id = 0; id < 3; ++id)
+        QVERIFY(!w->hotkeyRegistered(id));
+    // The window works on without them, and says nothing more at exit.
+    w->button(QStringLiteral("Command2"))->click();
+    QVERIFY(rig.mci.withoutPoll().contains("record capture"));
+    w->shutdown(false);
+    QCOMPARE(rig.prompts.texts(), QStringList{kNoHotkey});
+}
+
+void TestMainWindowHotkeys::portalShortcutsRunTheirOperations_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("lastCommand");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("dorecord") << "dorecord"
+                              << "record capture"
+                              << " Now Recording";
+    QTest::newRow("dostop") << "dostop"
+                            << "stop capture"
+                            << " Recording Stopped";
+    QTest::newRow("doreset") << "doreset"
+                             << "open new type waveaudio alias capture"
+                             << " Recorder Reset";
+}
+
+void TestMainWindowHotkeys::portalShortcutsRunTheirOperations()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(QString, lastCommand);
+    QFETCH(QString, status);
+    REQUIRE_SESSION_BUS();
+    FakePortal portal;
+    QVERIFY2(portal.isReady(), qPrintable(portal.error()));
+    PortalGlobalHotkeys hotkeys;
+    MainWindowRig rig;
+    rig.services.hotkeys = &hotkeys;
+    auto w = rig.make();
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QCOMPARE(portal.bindings().size(), 3);
+
+    rig.mci.clear();
+    QCOMPARE(portal.activate(shortcut), 1);
+    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), status);
+    QCOMPARE(rig.mci.withoutPoll().last(), lastCommand);
+
+    // At shutdown the hotkeys are released: the portal session closes.
+    w->shutdown(false);
+    QTRY_VERIFY(portal.openSessions().isEmpty());
+}
+
+void TestMainWindowHotkeys::portalRefusalToldOnce()
+{
+    REQUIRE_SESSION_BUS();
+    FakePortal portal({true, {}});
+    QVERIFY2(portal.isReady(), qPrintable(portal.error()));
+    PortalGlobalHotkeys hotkeys;
+    MainWindowRig rig;
+    rig.services.hotkeys = &hotkeys;
+    auto w = rig.make();
+    QCOMPARE(rig.prompts.texts(), QStringList{kNoHotkey});
+    for (int id = 0; id < 3; ++id)
+        QVERIFY(!w->hotkeyRegistered(id));
+}
+
+int main(int argc, char **argv)
+{
+    // Key grabs need the real X display, not the offscreen platform the other tests use.
+    if (!TestEnv::display().isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", TestEnv::display().toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestMainWindowHotkeys test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindowhotkeys.moc"
