@@ -16,6 +16,7 @@ MainWindowRig::MainWindowRig(Sound sound)
     services.prompts = &prompts;
     services.desktop = &desktop;
     services.userSettings = &settings;
+    services.autostart = &autostart;
     services.programDir = dir.path();
     if (sound == Sound::Server) {
         m_device = std::make_unique<WaveAudioDevice>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "fakes/fakeautostart.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakemci.h"
@@ -45,6 +46,7 @@ public:
     FakeDesktop desktop;
     FakeClock clock;
     FakeUserSettings settings;
+    FakeAutostart autostart;
     MainWindowServices services;
 
 private:
