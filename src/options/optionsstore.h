@@ -32,7 +32,8 @@ class TimedRecording;
 // and a window can come and go: whoever makes the store makes the views it needs right after it,
 // before load() and before anyone else connects, so that each change's effects on screen happen
 // in the order the rules run them. optionChanged(key) comes after every write that changed
-// something (and after every list selection), once the rule's own changes are made.
+// something (and after every list selection, and after a drive choice that was undone), once the
+// rule's own changes are made.
 //
 // Ticking Opt::Unattended asks its two questions through Prompts; without Prompts they count as No.
 // Ticking Opt::TimedRecord while the four time fields give the same start and stop minute is

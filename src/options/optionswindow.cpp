@@ -66,9 +66,13 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setModal(false);
+    // The main window's button skin reaches here; it has no look for a command not yet available.
+    setStyleSheet(QStringLiteral("QPushButton:disabled { color: #8c96a6; background: #3b4350; }"));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab caption in sight: the window is narrow enough for a 1024-pixel screen with all nine.
+    m_tabs->setUsesScrollButtons(false);
     const QStringList captions = tabCaptions();
     QWidget *pages[] = {buildAutostopTab(),    buildAutosaveTab(),   buildStartupTab(),
                         buildColorSchemeTab(), buildQualityTab(),    buildGeneralTab(),
@@ -149,7 +153,7 @@ QSpinBox *OptionsWindow::upDown(const char *name, int max, const QString &access
         spin->setFocusProxy(nullptr);
     }
     spin->setFocusPolicy(Qt::StrongFocus);
-    spin->setFixedWidth(22);
+    spin->setFixedWidth(20);
     spin->setToolTip(accessibleName);
     return spin;
 }

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-XdgAutostart::XdgAutostart(const QString &exec) : m_exec(exec) {}
+XdgAutostart::XdgAutostart(const QString &executable) : m_executable(executable) {}
 
 QString XdgAutostart::entryPath()
 {
@@ -43,6 +43,7 @@ bool XdgAutostart::setEnabled(bool enabled)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(entryText(m_exec.isEmpty() ? AppInfo::autostartCommand() : m_exec));
+    file.write(entryText(m_executable.isEmpty() ? AppInfo::autostartCommand()
+                                                : AppInfo::autostartCommand(m_executable)));
     return file.commit();
 }

@@ -19,17 +19,16 @@ public:
 class XdgAutostart : public Autostart
 {
 public:
-    // exec is the value of the entry's Exec key, already quoted; AppInfo::autostartCommand() when
-    // empty, so the entry starts the executable that wrote it.
-    explicit XdgAutostart(const QString &exec = {});
+    // The entry starts executable (an absolute path), or the running executable when it is empty.
+    explicit XdgAutostart(const QString &executable = {});
 
     bool setEnabled(bool enabled) override;
 
     // Where the entry lives under the current environment.
     static QString entryPath();
-    // The whole entry for an Exec value.
+    // The whole entry for an Exec value (quoted as the desktop entry format wants it).
     static QByteArray entryText(const QString &exec);
 
 private:
-    QString m_exec;
+    QString m_executable;
 };
