@@ -10,12 +10,15 @@
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "meter/levelmeter.h"
+#include "options/helppage.h"
 #include "options/optionsformstate.h"
 #include "options/optionspresenter.h"
 #include "options/optionsrecordersettings.h"
 #include "options/optionsstore.h"
+#include "options/optionswindow.h"
 #include "options/timedrecording.h"
 #include "platform/appinfo.h"
+#include "platform/autostart.h"
 #include "platform/desktopservices.h"
 #include "platform/globalhotkeys.h"
 #include "platform/mcichannel.h"
@@ -99,6 +102,24 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     // The store's views before anything else listens to it (see OptionsStore).
     m_optionsPresenter = new OptionsPresenter(m_options, m_panel, m_bar0, m_bar1, this);
     m_optionsForm = new OptionsFormState(m_options, this);
+    if (!m_services.autostart) {
+        m_autostart = std::make_unique<XdgAutostart>();
+        m_services.autostart = m_autostart.get();
+    }
+    m_options->setAutostart(m_services.autostart);
+    // The Options window lives as long as the store it edits, hidden until asked for.
+    OptionsWindowServices optionsServices;
+    optionsServices.store = m_options;
+    optionsServices.form = m_optionsForm;
+    optionsServices.prompts = m_services.prompts;
+    optionsServices.desktop = m_services.desktop;
+    optionsServices.userSettings = m_services.userSettings;
+    optionsServices.programDir = m_services.programDir;
+    optionsServices.panel = m_panel;
+    optionsServices.bar0 = m_bar0;
+    optionsServices.bar1 = m_bar1;
+    m_optionsWindow = new OptionsWindow(optionsServices, this);
+    connect(this, &MainWindow::optionsWindowRequested, m_optionsWindow.data(), &OptionsWindow::showTab);
     m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
     m_recorder = new Recorder(m_services.device, m_panel, m_recorderSettings.get(), m_services.prompts,
                               m_services.clock, this, this);
@@ -147,6 +168,11 @@ QPushButton *MainWindow::makeButton(const char *objectName, const QString &capti
     b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+OptionsWindow *MainWindow::optionsWindow() const
+{
+    return m_optionsWindow;
 }
 
 QPushButton *MainWindow::button(const QString &objectName) const
@@ -474,6 +500,11 @@ void MainWindow::shutdown(bool askQuestions)
     m_recorder->Timer2()->stop();
 
     m_options->save();
+    // The Options window goes with the store it edits (its file is written just above).
+    if (m_optionsWindow) {
+        m_optionsWindow->hide();
+        m_optionsWindow->deleteLater();
+    }
     if (m_wavPostSave)
         m_wavPostSave->close();
 
@@ -623,15 +654,7 @@ void MainWindow::startMixer()
 
 void MainWindow::openHelp()
 {
-    // The help page is compiled in; the browser gets a copy in the program's folder.
-    const QString dir = m_services.programDir + QStringLiteral("/help");
-    QDir().mkpath(dir);
-    const QString target = dir + QStringLiteral("/index.html");
-    QFile::remove(target);
-    QFile::copy(QStringLiteral(":/help/index.html"), target);
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ReadOther);
-    m_services.desktop->openFile(target);
+    HelpPage::open(m_services.desktop, m_services.programDir);
 }
 
 void MainWindow::restoreNormalWindow()

@@ -31,6 +31,8 @@ class LevelMeter;
 class EncoderRunner;
 class ConvertCommands;
 class WavPostSaveWindow;
+class OptionsWindow;
+class Autostart;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -43,6 +45,8 @@ struct MainWindowServices {
     GlobalHotkeys *hotkeys = nullptr;
     // The notification-area icon that brings the hidden window back.
     SystemTray *tray = nullptr;
+    // Where "Autorun on system boot" writes; the desktop's autostart folder when null.
+    Autostart *autostart = nullptr;
     QString programDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
@@ -85,6 +89,7 @@ public:
     Automation *automation() const { return m_automation; }
     OptionsStore *options() const { return m_options; }
     OptionsFormState *optionsForm() const { return m_optionsForm; }
+    OptionsWindow *optionsWindow() const;
     StatusPanel *statusPanel() const { return m_panel; }
     MeterBar *bar(int index) const { return index == 0 ? m_bar0 : m_bar1; }
     LevelMeter *levelMeter() const { return m_meter; }
@@ -102,6 +107,7 @@ public:
     void processPendingEvents() override;
 
 signals:
+    // The Options window on a tab (-1: the tab it showed last).
     void optionsWindowRequested(int tab);
     void shutDownFinished();
 
@@ -141,6 +147,8 @@ private:
     std::unique_ptr<OptionsRecorderSettings> m_recorderSettings;
     OptionsPresenter *m_optionsPresenter = nullptr;
     OptionsFormState *m_optionsForm = nullptr;
+    std::unique_ptr<Autostart> m_autostart;
+    QPointer<OptionsWindow> m_optionsWindow;
     Recorder *m_recorder = nullptr;
     Automation *m_automation = nullptr;
     LevelMeter *m_meter = nullptr;

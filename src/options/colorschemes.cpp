@@ -1,5 +1,6 @@
 #include "options/colorschemes.h"
 
+#include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
 #include "core/statuspanel.h"
 #include "platform/bgrcolor.h"
@@ -83,4 +84,33 @@ void ColorSchemes::applyMeterColor(int index, MeterBar *bar0, MeterBar *bar1)
         bar1->setBarFillColor(code);
     if (bar0)
         bar0->setBarFillColor(code);
+}
+
+void ColorSchemes::applyPanelColor(PanelColor which, quint32 color, StatusPanel *panel, MeterBar *bar0,
+                                   MeterBar *bar1)
+{
+    if (color == 0)
+        return;
+    switch (which) {
+    case PanelColor::Backlight:
+        if (panel)
+            panel->setAllBacklightColor(color);
+        if (bar1)
+            bar1->setBarBackColor(color);
+        if (bar0)
+            bar0->setBarBackColor(color);
+        break;
+    case PanelColor::CellColor:
+        if (panel)
+            panel->setAllUnlitColor(color);
+        break;
+    case PanelColor::Readout:
+        if (panel)
+            panel->setAllLitColor(color);
+        break;
+    case PanelColor::LowerReadout:
+        if (panel)
+            panel->LCD2()->setLitColor(color);
+        break;
+    }
 }

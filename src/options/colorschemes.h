@@ -37,4 +37,12 @@ public:
     static void applyPanelColors(const Scheme &scheme, StatusPanel *panel, MeterBar *bar0, MeterBar *bar1);
     // The fill code of a meter colour on bar 1, then bar 0; nothing outside the list.
     static void applyMeterColor(int index, MeterBar *bar0, MeterBar *bar1);
+
+    // The colour buttons of "LCD Colors": backlight (the four displays, then the bars' background,
+    // bar 1 and bar 0), cell colour (the displays' unlit segments), readout (their lit segments)
+    // and the lower readout (LCD2's lit segments alone).
+    enum class PanelColor { Backlight, CellColor, Readout, LowerReadout };
+    // Colour 0 is what a cancelled colour dialog gives, so it changes nothing.
+    static void applyPanelColor(PanelColor which, quint32 color, StatusPanel *panel, MeterBar *bar0,
+                                MeterBar *bar1);
 };

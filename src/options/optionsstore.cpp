@@ -5,6 +5,7 @@
 #include "options/qualitytables.h"
 #include "options/timedrecording.h"
 #include "options/unattendedtexts.h"
+#include "platform/autostart.h"
 #include "platform/prompts.h"
 
 #include <QDir>
@@ -74,6 +75,9 @@ const QString AutosaveQuestion = QStringLiteral(
     "like to turn on Autosave? ( The unattended record will be disabled if you select No )");
 const QString AutostopQuestion = UnattendedTexts::autostopQuestion();
 const QString UnattendedDisabledText = UnattendedTexts::disabledText();
+const QString SameTimesText = QStringLiteral(
+    "The start and stop times are the same. Please choose a different start or stop time before "
+    "enabling timed recording.");
 
 } // namespace
 
@@ -83,7 +87,10 @@ struct OptionsStore::Private {
     Prompts *prompts = nullptr;
     std::function<QStringList()> driveLister;
     TimedRecording *timed = nullptr;
+    Autostart *autostart = nullptr;
     bool loading = false;
+    // A record is being applied: the timed-record tick waits for its times (see beginApplying).
+    bool applying = false;
 
     // Option values.
     int autosave = 0;
@@ -277,6 +284,7 @@ struct OptionsStore::Private {
         changed(Opt::ColorScheme);
     }
 
+    // Choosing an output type (one of the two flags becoming chosen).
     void setOutput(bool mp3)
     {
         if (outputMp3 == mp3)
@@ -301,16 +309,21 @@ struct OptionsStore::Private {
     {
         if (drive == newDrive)
             return;
-        // The drive list keeps the chosen drive even when the directory list cannot follow.
-        drive = newDrive;
         refreshDrives();
-        if (!drives.contains(newDrive) || !QFileInfo(newDrive).isDir()) {
-            // At load a stored drive that is gone is kept silently: nobody chose a drive then.
-            if (!loading && prompts)
+        const QFileInfo root(newDrive);
+        const bool usable =
+            drives.contains(newDrive) && root.isDir() && root.isReadable() && root.isExecutable();
+        if (!usable && !loading) {
+            // The choice is undone: the list goes back to the drive it showed, the folder stays.
+            if (prompts)
                 prompts->message(DriveUnusableText, Prompts::Icon::Information);
-        } else if (driveOf(autosaveDir) != newDrive) {
-            setAutosaveDir(newDrive);
+            changed(Opt::AutosaveDrive);
+            return;
         }
+        // At load a stored drive that is gone is kept quietly: nobody chose a drive then.
+        drive = newDrive;
+        if (usable && driveOf(autosaveDir) != newDrive)
+            setAutosaveDir(newDrive);
         changed(Opt::AutosaveDrive);
     }
 
@@ -323,6 +336,9 @@ struct OptionsStore::Private {
         timed->setStopMinute(timeText[3]);
     }
 
+    // A start and a stop in the same minute would start and stop a take on every tick of it.
+    bool sameTimes() const { return timed->TimedStartTime() == timed->TimedStopTime(); }
+
     void setTick(OptionKey key, int value)
     {
         int *field = tick(key);
@@ -331,6 +347,14 @@ struct OptionsStore::Private {
         if (key == Opt::Unattended) {
             setUnattended(value);
             return;
+        }
+        if (key == Opt::TimedRecord && value == 1 && !applying) {
+            composeTimes();
+            if (sameTimes()) {
+                if (prompts)
+                    prompts->message(SameTimesText, Prompts::Icon::Information);
+                return;
+            }
         }
         *field = value;
         switch (key) {
@@ -342,6 +366,11 @@ struct OptionsStore::Private {
             timed->setEnabled(value == 1);
             if (value == 1)
                 composeTimes();
+            break;
+        case Opt::Autorun:
+            // Failures are silent: the tick still shows the user's choice.
+            if (autostart)
+                autostart->setEnabled(value == 1);
             break;
         default:
             break;
@@ -427,6 +456,7 @@ QString OptionsStore::optionsFileName()
 void OptionsStore::load()
 {
     d->loading = true;
+    d->applying = true;
     d->resetToDesign();
     emit loadStarted();
 
@@ -530,6 +560,16 @@ QString OptionsStore::optionsFilePath() const
     return d->programDir + u'/' + optionsFileName();
 }
 
+void OptionsStore::setAutostart(Autostart *autostart)
+{
+    d->autostart = autostart;
+}
+
+void OptionsStore::beginApplying()
+{
+    d->applying = true;
+}
+
 QVariant OptionsStore::option(OptionKey key) const
 {
     if (int *t = d->tick(key))
@@ -629,11 +669,13 @@ bool OptionsStore::trySetOption(OptionKey key, const QVariant &value)
     }
     case Opt::OutputWav:
     case Opt::OutputMp3: {
-        // The two flags are one choice: clearing one chooses the other.
+        // The two flags are one choice, made by the flag that becomes chosen: clearing a flag
+        // chooses nothing, so a record with both flags false leaves the output type as it was.
         const std::optional<bool> v = boolValue(value);
         if (!v)
             return false;
-        d->setOutput(key == Opt::OutputMp3 ? *v : !*v);
+        if (*v)
+            d->setOutput(key == Opt::OutputMp3);
         return true;
     }
     case Opt::AutosaveDir: {
@@ -739,9 +781,14 @@ TimedRecording *OptionsStore::timedRecording() const
 
 void OptionsStore::settle()
 {
-    // Timed recording ticked before its stored times were in place composes them now.
-    if (d->timedRecord == 1)
+    // Timed recording ticked before its stored times were in place composes them now; times that
+    // meet in one minute would make a take on every tick of it, so the tick goes quietly.
+    d->applying = false;
+    if (d->timedRecord == 1) {
         d->composeTimes();
+        if (d->sameTimes())
+            d->setTick(Opt::TimedRecord, 0);
+    }
     if (d->autosaveDir.isEmpty())
         d->setAutosaveDir(d->programDir);
     emit settled();

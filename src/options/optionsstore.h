@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class Autostart;
 class Prompts;
 class TimedRecording;
 
@@ -31,9 +32,12 @@ class TimedRecording;
 // and a window can come and go: whoever makes the store makes the views it needs right after it,
 // before load() and before anyone else connects, so that each change's effects on screen happen
 // in the order the rules run them. optionChanged(key) comes after every write that changed
-// something (and after every list selection), once the rule's own changes are made.
+// something (and after every list selection, and after a drive choice that was undone), once the
+// rule's own changes are made.
 //
 // Ticking Opt::Unattended asks its two questions through Prompts; without Prompts they count as No.
+// Ticking Opt::TimedRecord while the four time fields give the same start and stop minute is
+// refused with a message: every tick of that minute would start and stop a take.
 class OptionsStore : public QObject
 {
     Q_OBJECT
@@ -54,6 +58,15 @@ public:
 
     QString programDir() const;
     QString optionsFilePath() const;
+
+    // Where Opt::Autorun's rule writes; may be null (nothing is written). Not owned.
+    void setAutostart(Autostart *autostart);
+
+    // A record (a profile) is applied field by field, timed recording before its four times, and
+    // ends with settle(). Between the two, ticking timed recording is not checked against the
+    // times; settle() checks the times the record left and clears the tick quietly when they are
+    // the same minute. load() does this by itself.
+    void beginApplying();
 
     static QString optionsFileName(); // "vrsettings.INI"
 
@@ -90,12 +103,15 @@ public:
     TimedRecording *timedRecording() const;
 
     // The end of a load or of applying a profile. With timed recording ticked it first composes
-    // the start and stop times from the four time fields, so stored times take effect; an empty
-    // autosave folder becomes the program folder. Then settled() has the views show it all anew.
+    // the start and stop times from the four time fields, so stored times take effect (and clears
+    // the tick when they are the same minute); an empty autosave folder becomes the program
+    // folder. Then settled() has the views show it all anew.
     void settle();
 
     // The drive list: mount roots of the mounted volumes unless a test gives its own list. The
-    // drive rules need it, so it lives here; the Options window shows it as "Drive1".
+    // drive rules need it, so it lives here; the Options window shows it as "Drive1". Choosing a
+    // drive that cannot be used says so and changes nothing; a stored one that is gone at load is
+    // kept quietly.
     void setDriveLister(std::function<QStringList()> lister);
     void refreshDrives();
     QStringList drives() const;

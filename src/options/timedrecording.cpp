@@ -95,6 +95,10 @@ void TimedRecording::tick()
     if (!m_enabled)
         return;
     // A minute lasts sixty ticks; TimedStarted makes the start (and the stop) happen once in it.
+    // A start and stop in the same minute would still start and stop a take on each of those
+    // ticks, so such times do nothing (the store does not let them be ticked on).
+    if (TimedStartTime() == TimedStopTime())
+        return;
     const QString minute = m_text1.left(5);
     if (minute == TimedStartTime()) {
         if (!m_started)

@@ -9,7 +9,7 @@ class QTimer;
 // The timed-recording state behind the "Timed Record" tab and its clock: the start and stop
 // times composed from the four time fields, and whether a timed start has happened. The clock
 // ticks every second while it runs; a tick in the start minute asks for one recording, a tick in
-// the stop minute asks for its stop.
+// the stop minute asks for its stop. Start and stop times in the same minute ask for nothing.
 class TimedRecording : public QObject
 {
     Q_OBJECT

@@ -23,8 +23,17 @@ WavPostSaveWindow::WavPostSaveWindow(const TakePaths *paths, DesktopServices *de
     m_close = buttons.close;
 }
 
+void WavPostSaveWindow::showEvent(QShowEvent *event)
+{
+    // The panel's colours may have changed since the last save.
+    m_box->readColors();
+    ButtonClosedDialog::showEvent(event);
+}
+
 void WavPostSaveWindow::present()
 {
+    // Already shown windows get no show event; the colours are read here for them.
+    m_box->readColors();
     show();
     raise();
     activateWindow();

@@ -9,8 +9,9 @@ class StatusBox;
 struct TakePaths;
 
 // The window after a save that writes a WAV only: offers to play the file or open its folder.
-// Modeless; the buttons act on the paths as they are when clicked, so a later save can bring
-// the same window forward with present().
+// Modeless; the buttons act on the paths as they are when clicked, and the status box takes
+// LCD1's colours each time the window is shown, so a later save can bring the same window
+// forward with present().
 class WavPostSaveWindow : public ButtonClosedDialog
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     StatusBox *statusBox() const { return m_box; }
 
     static QString savedText();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     const TakePaths *m_paths;

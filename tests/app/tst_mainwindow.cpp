@@ -10,12 +10,20 @@
 #include "meter/levelmeter.h"
 #include "options/optionsformstate.h"
 #include "options/optionsstore.h"
+#include "options/optionswindow.h"
 #include "options/timedrecording.h"
+#include "platform/appinfo.h"
+#include "platform/autostart.h"
 #include "windows/wavpostsavewindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -51,6 +59,14 @@ private slots:
     void recordButtonResetsFirst();
     void mixerFailureSaysSo();
     void dragOnlyWithLeftButton();
+    void optionsButtonShowsTheOptionsWindow();
+    void unattendedYesShowsTheAutostopTab();
+    void optionsChangedInTheWindowSurviveARestart();
+    void shutdownUnloadsTheOptionsWindow();
+    void helpHandsAnExistingPageToTheDesktop();
+    void autostartEntryRewrittenWhenTheSettingsFileRestoresIt();
+    void timedRecordingMakesOneTake_data();
+    void timedRecordingMakesOneTake();
 };
 
 void TestMainWindow::firstStartGivesDefaultsAndMarker()
@@ -325,6 +341,174 @@ void TestMainWindow::dragOnlyWithLeftButton()
     QApplication::sendEvent(w.get(), &moveLeft);
     QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(45, 120));
     QCOMPARE(w->pos(), start + QPoint(40, 20));
+}
+
+void TestMainWindow::optionsButtonShowsTheOptionsWindow()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    OptionsWindow *options = w->optionsWindow();
+    QVERIFY(options);
+    QVERIFY(!options->isVisible());
+    QSignalSpy requested(w.get(), &MainWindow::optionsWindowRequested);
+    w->button(QStringLiteral("command11"))->click();
+    QCOMPARE(requested.size(), 1);
+    QVERIFY(options->isVisible());
+    QVERIFY(!options->isModal());
+    // Any window may ask for a tab by its index.
+    w->showOptionsWindow(6);
+    QCOMPARE(options->tabs()->currentIndex(), 6);
+    w->button(QStringLiteral("command11"))->click();
+    QCOMPARE(options->tabs()->currentIndex(), 6);
+}
+
+void TestMainWindow::unattendedYesShowsTheAutostopTab()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->options()->setOption(Opt::Autosave, 1);
+    w->showOptionsWindow(7);
+    w->optionsWindow()->hide();
+    rig.prompts.answers = {true};
+    w->options()->setOption(Opt::Unattended, 1);
+    QVERIFY(w->optionsWindow()->isVisible());
+    QCOMPARE(w->optionsWindow()->tabs()->currentIndex(), 0);
+    QCOMPARE(w->options()->intOption(Opt::Unattended), 1);
+}
+
+void TestMainWindow::optionsChangedInTheWindowSurviveARestart()
+{
+    MainWindowRig rig;
+    {
+        auto w = rig.make();
+        w->showOptionsWindow(1);
+        auto *check1 = w->optionsWindow()->findChild<QCheckBox *>(QStringLiteral("Check1"));
+        check1->click();
+        auto *schemes = w->optionsWindow()->findChild<QComboBox *>(QStringLiteral("cbxformat2"));
+        schemes->setCurrentIndex(2);
+        emit schemes->activated(2);
+        w->command6();
+    }
+    auto w = rig.make();
+    QCOMPARE(w->options()->intOption(Opt::Autosave), 1);
+    QCOMPARE(w->options()->intOption(Opt::ColorScheme), 2);
+    QVERIFY(w->optionsWindow()->findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked());
+    QCOMPARE(w->optionsWindow()->findChild<QComboBox *>(QStringLiteral("cbxformat2"))->currentText(),
+             QStringLiteral("Fire"));
+    QCOMPARE(w->statusPanel()->LCD3()->LitColor(), 0x0080FFu); // Fire's readout, FF 80 00
+}
+
+void TestMainWindow::shutdownUnloadsTheOptionsWindow()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->showOptionsWindow(0);
+    QPointer<OptionsWindow> options = w->optionsWindow();
+    w->shutdown(false);
+    QVERIFY(options.isNull() || !options->isVisible());
+    QTRY_VERIFY(options.isNull());
+    // The options file was written before it went.
+    QVERIFY(!rig.file(QStringLiteral("vrsettings.INI")).isEmpty());
+}
+
+void TestMainWindow::helpHandsAnExistingPageToTheDesktop()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->button(QStringLiteral("XpBs1"))->click();
+    QCOMPARE(rig.desktop.urls.size(), 1);
+    const QUrl url(rig.desktop.urls.first());
+    QCOMPARE(url.scheme(), QStringLiteral("file"));
+    QFile page(url.toLocalFile());
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(url.toLocalFile()));
+    QVERIFY(url.toLocalFile().startsWith(rig.dir.path() + QLatin1Char('/')));
+    const QByteArray html = page.readAll();
+    QVERIFY(html.contains("<title>Vorlin Help</title>"));
+    // The compiled-in page, whole.
+    QFile resource(QStringLiteral(":/help/index.html"));
+    QVERIFY(resource.open(QIODevice::ReadOnly));
+    QCOMPARE(html, resource.readAll());
+
+    // An older copy is replaced, not kept.
+    page.close();
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("stale");
+    page.close();
+    w->button(QStringLiteral("XpBs1"))->click();
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), html);
+}
+
+void TestMainWindow::autostartEntryRewrittenWhenTheSettingsFileRestoresIt()
+{
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString entry = config.path() + QStringLiteral("/autostart/vorlin.desktop");
+    {
+        MainWindowRig rig;
+        rig.services.autostart = nullptr; // the desktop's autostart folder, here a temporary one
+        // Field 20 is the autorun tick.
+        QVERIFY(rig.writeFile(QStringLiteral("settings9.INI"),
+                              "0,0,700,60,5850,5850,1200,900,#FALSE#,#TRUE#,5850,\"\",\"\",14876158,12632256,"
+                              "986895,14876158,12632256,986895,1,0,0\r\n"));
+        auto w = rig.make();
+        QCOMPARE(w->options()->intOption(Opt::Autorun), 1);
+        QFile f(entry);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        const QByteArray exec = "\nExec=" + AppInfo::autostartCommand().toUtf8() + "\n";
+        QVERIFY2(text.contains(exec), text.constData());
+
+        w->options()->setOption(Opt::Autorun, 0);
+        QVERIFY(!QFile::exists(entry));
+    }
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
+}
+
+void TestMainWindow::timedRecordingMakesOneTake_data()
+{
+    QTest::addColumn<QList<int>>("spinners"); // ud1..ud4
+    QTest::addColumn<int>("takes");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("07:30 to 07:45") << QList<int>{7, 30, 7, 45} << 1 << 1;
+    // A start and stop in one minute used to make a take on every second of it.
+    QTest::newRow("07:30 to 07:30") << QList<int>{7, 30, 7, 30} << 0 << 0;
+}
+
+void TestMainWindow::timedRecordingMakesOneTake()
+{
+    QFETCH(QList<int>, spinners);
+    QFETCH(int, takes);
+    QFETCH(int, stops);
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->options()->setOption(Opt::Autosave, 1);
+    w->options()->setOption(Opt::AutoConvertMp3, 0); // WAV only: no conversion window to wait for
+    w->showOptionsWindow(6);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(w->optionsForm()->setSpinnerValue(QStringLiteral("ud%1").arg(i + 1), spinners.at(i)));
+    w->optionsWindow()->findChild<QCheckBox *>(QStringLiteral("Check5"))->click();
+    w->optionsWindow()->hide();
+    rig.mci.clear();
+
+    TimedRecording *timed = w->options()->timedRecording();
+    rig.clock.current = QDateTime(QDate(2026, 3, 2), QTime(7, 29, 0));
+    for (int second = 0; second <= 17 * 60; ++second) {
+        timed->tick();
+        rig.clock.advance(1);
+    }
+    const QStringList commands = rig.mci.withoutPoll();
+    QCOMPARE(commands.count(QStringLiteral("record capture")), takes);
+    QCOMPARE(commands.count(QStringLiteral("stop capture")), stops);
+    // Each take is autosaved once.
+    int saves = 0;
+    for (const QString &c : commands)
+        saves += c.startsWith(QLatin1String("save capture ")) ? 1 : 0;
+    QCOMPARE(saves, takes);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -18,6 +18,7 @@ MainWindowRig::MainWindowRig(Sound sound)
     services.userSettings = &settings;
     services.hotkeys = &hotkeys;
     services.tray = &tray;
+    services.autostart = &autostart;
     services.programDir = dir.path();
     if (sound == Sound::Server) {
         m_device = std::make_unique<WaveAudioDevice>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "fakes/fakeautostart.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakeglobalhotkeys.h"
@@ -53,6 +54,7 @@ public:
     FakeUserSettings settings;
     FakeGlobalHotkeys hotkeys;
     FakeSystemTray tray;
+    FakeAutostart autostart;
     MainWindowServices services;
 
 private:

@@ -1,6 +1,7 @@
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
 #include "core/statuspanel.h"
+#include "fakes/fakeautostart.h"
 #include "fakes/fakeclock.h"
 #include "fakes/scriptedprompts.h"
 #include "options/optionsformstate.h"
@@ -239,6 +240,8 @@ private slots:
     void zeroPrefix_data();
     void zeroPrefix();
     void movingATimeSpinnerClearsTimedRecording();
+    void sameStartAndStopMinuteIsRefused();
+    void autorunWritesTheAutostartEntry();
     void driveChoice();
     void colorSchemes();
     void damagedFilesLeaveDefaults_data();
@@ -391,6 +394,12 @@ void TestOptionsStore::loadAppliesTheFileInItsOrder_data()
     row("Wav output keeps the delete tick", L{s("7=#TRUE#"), s("8=#FALSE#"), s("10=1")},
         L{s("OptDeleteWavAfterMp3=1"), s("lcd4.3= Format: Wav Only")});
     row("MP3 only", L{s("10=1")}, L{s("lcd4.3= Format: MP3 Only")});
+    // Neither flag becomes chosen, so the output type and auto-convert stay as they were.
+    row("both output flags false", L{s("7=#FALSE#"), s("8=#FALSE#")},
+        L{s("OptOutputFormat=MP3"), s("OptAutoConvertMp3=1"), s("enabled:Check3=1"),
+          s("lcd4.3= Format: Wav and MP3")});
+    row("both output flags true: the later one is chosen", L{s("7=#TRUE#"), s("8=#TRUE#")},
+        L{s("OptOutputFormat=MP3"), s("OptAutoConvertMp3=1")});
     row("best in lower case", L{s("23=\"best\"")},
         L{s("preset=--r3mix "), s("list:cmbBitrate=best"), s("idx:cmbBitrate=-1")});
     row("Good", L{s("23=\"Good\"")}, L{s("preset=--preset hifi "), s("idx:cmbBitrate=2")});
@@ -413,6 +422,9 @@ void TestOptionsStore::loadAppliesTheFileInItsOrder_data()
     row("timed record with its stored times",
         L{s("11=1"), s("12=\"7\""), s("13=\"30\""), s("14=\"7\""), s("15=\"45\"")},
         L{s("timed:start=07:30"), s("timed:stop=07:45"), s("lcd4.2= Timed Record: Enabled")});
+    // A start and stop in one minute would take a take every second of it: the tick goes quietly.
+    row("timed record with the same start and stop", L{s("11=1"), s("12=\"7\""), s("14=\"07\"")},
+        L{s("OptTimedRecord=0"), s("lcd4.2= Timed Record: Disabled"), s("prompts=0")});
     row("unattended count", L{s("17=12")}, L{s("label:Label22=12"), s("OptUnattendedCount=12")});
     row("unattended count outside its range", L{s("17=101")}, L{s("label:Label22=3")});
 }
@@ -477,6 +489,8 @@ void TestOptionsStore::setdisplayTexts()
 
     r.store->setOption(Opt::Autosave, 1);
     QCOMPARE(r.lcd(3, 2), QStringLiteral(" Autosave: Enabled"));
+    // Timed recording needs a stop in another minute than the start.
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("01"));
     r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
     r.presenter->setdisplay();
@@ -502,7 +516,11 @@ void TestOptionsStore::outputTypeRules()
     r.check({QStringLiteral("OptAutoConvertMp3=0"), QStringLiteral("lcd4.3= Format: Wav Only")});
     s.setOption(Opt::OutputFormat, QStringLiteral("MP3"));
     r.check({QStringLiteral("OptAutoConvertMp3=1"), QStringLiteral("OptOutputWav=false")});
+    // A flag acts only by becoming chosen: clearing one chooses nothing.
     s.setOption(Opt::OutputMp3, false);
+    r.check({QStringLiteral("OptOutputFormat=MP3"), QStringLiteral("OptAutoConvertMp3=1")});
+    s.setOption(Opt::OutputWav, true);
+    s.setOption(Opt::OutputWav, false);
     r.check({QStringLiteral("OptOutputFormat=Wav"), QStringLiteral("OptAutoConvertMp3=0")});
 }
 
@@ -725,7 +743,9 @@ void TestOptionsStore::movingATimeSpinnerClearsTimedRecording()
 {
     Rig r;
     r.store->load();
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("01"));
     r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
     QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
     r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("lcd4.2= Timed Record: Disabled"),
              QStringLiteral("OptTimedStopMinute=9")});
@@ -733,6 +753,82 @@ void TestOptionsStore::movingATimeSpinnerClearsTimedRecording()
     QVERIFY(!r.form->setSpinnerValue(QStringLiteral("ud1"), 24));
     QVERIFY(!r.form->setSpinnerValue(QStringLiteral("ud2"), 60));
     QCOMPARE(r.form->spinnerValue(QStringLiteral("ud4")), 9);
+}
+
+void TestOptionsStore::sameStartAndStopMinuteIsRefused()
+{
+    const QString refused = QStringLiteral("The start and stop times are the same. Please choose a different "
+                                           "start or stop time before enabling timed recording.");
+    Rig r;
+    r.store->load();
+    FakeClock clock;
+    TimedRecording *timed = r.store->timedRecording();
+    timed->setClock(&clock);
+    int starts = 0, stops = 0;
+    connect(timed, &TimedRecording::dorecordRequested, this, [&] { ++starts; });
+    connect(timed, &TimedRecording::dostopRequested, this, [&] { ++stops; });
+    auto runMinute = [&](QTime from) {
+        clock.current = QDateTime(QDate(2026, 3, 2), from);
+        for (int second = 0; second < 120; ++second) {
+            timed->tick();
+            clock.advance(1);
+        }
+    };
+
+    // The fields as a new window has them: 00:00 to 00:00.
+    r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.prompts.texts(), QStringList{refused});
+    QCOMPARE(r.prompts.asked.at(0).icon, Prompts::Icon::Information);
+    r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("lcd4.2= Timed Record: Disabled")});
+    runMinute(QTime(23, 59, 30));
+    QCOMPARE(starts, 0);
+
+    // "7" and "07" are the same hour.
+    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud1"), 7));
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("07"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.prompts.count(refused), 2);
+    QCOMPARE(r.store->intOption(Opt::TimedRecord), 0);
+
+    // Another stop minute is taken, and the minute makes one take.
+    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 1));
+    r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
+    runMinute(QTime(6, 59, 30));
+    QCOMPARE(starts, 1);
+    QCOMPARE(stops, 1);
+    QCOMPARE(r.prompts.count(refused), 2);
+
+    // Even if equal times reach the clock some other way, the minute starts nothing.
+    timed->setStopMinute(QStringLiteral("00"));
+    runMinute(QTime(6, 59, 30));
+    QCOMPARE(starts, 1);
+    QCOMPARE(stops, 1);
+}
+
+void TestOptionsStore::autorunWritesTheAutostartEntry()
+{
+    Rig r;
+    FakeAutostart autostart;
+    r.store->setAutostart(&autostart);
+    r.store->load();
+    QVERIFY(autostart.requests.isEmpty());
+    r.store->setOption(Opt::Autorun, 1);
+    r.store->setOption(Opt::Autorun, 1); // no change, no write
+    r.store->setOption(Opt::Autorun, 0);
+    QCOMPARE(autostart.requests, (QList<bool>{true, false}));
+
+    // A failure is silent and the tick keeps the user's choice.
+    autostart.result = false;
+    r.store->setOption(Opt::Autorun, 1);
+    QCOMPARE(r.store->intOption(Opt::Autorun), 1);
+    QVERIFY(r.prompts.asked.isEmpty());
+
+    // A load puts the tick back to off quietly; the settings file that restores it writes again.
+    r.store->load();
+    QCOMPARE(autostart.requests.size(), 3);
+    r.store->setOption(Opt::Autorun, 1);
+    QCOMPARE(autostart.requests, (QList<bool>{true, false, true, true}));
 }
 
 void TestOptionsStore::driveChoice()
@@ -744,13 +840,25 @@ void TestOptionsStore::driveChoice()
              QStringLiteral("prompts=0"), QStringLiteral("idx:Drive1=1")});
     r.store->setOption(Opt::AutosaveDir, QString(r.driveB + QStringLiteral("/takes")));
 
+    // A drive that cannot be used says so and changes nothing, the drive list included.
+    QSignalSpy changed(r.store.get(), &OptionsStore::optionChanged);
     r.store->setOption(Opt::AutosaveDrive, QStringLiteral("/no/such/drive"));
     QCOMPARE(r.prompts.texts(),
              QStringList{QStringLiteral("This drive could not be used. Please choose another.")});
     QCOMPARE(r.prompts.asked.at(0).icon, Prompts::Icon::Information);
-    r.check({QStringLiteral("OptAutosaveDir=$B/takes"), QStringLiteral("OptAutosaveDrive=/no/such/drive")});
+    r.check({QStringLiteral("OptAutosaveDir=$B/takes"), QStringLiteral("OptAutosaveDrive=$B"),
+             QStringLiteral("idx:Drive1=1")});
+    // The list is told to show its drive again.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<OptionKey>(), Opt::AutosaveDrive);
 
-    // Back to the drive the folder lies on: the folder stays.
+    // A listed drive that went away meanwhile is refused the same way.
+    QVERIFY(QDir(r.driveA).removeRecursively());
+    r.store->setOption(Opt::AutosaveDrive, r.driveA);
+    QCOMPARE(r.prompts.count(QStringLiteral("This drive could not be used. Please choose another.")), 2);
+    r.check({QStringLiteral("OptAutosaveDir=$B/takes"), QStringLiteral("OptAutosaveDrive=$B")});
+
+    // Choosing the drive the folder lies on keeps the folder.
     r.store->setOption(Opt::AutosaveDrive, r.driveB);
     r.check({QStringLiteral("OptAutosaveDir=$B/takes")});
 }
@@ -973,8 +1081,9 @@ void TestOptionsStore::loadPutsTheSpinnersBack()
     r.store->load();
     QCOMPARE(r.form->spinnerValue(QStringLiteral("ud4")), 0);
     // So moving it to 9 again is a move: it clears timed recording and writes the field.
-    r.store->setOption(Opt::TimedRecord, 1);
     r.store->setOption(Opt::TimedStopMinute, QStringLiteral("30"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
     QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
     r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("OptTimedStopMinute=9")});
 }
@@ -1005,6 +1114,7 @@ void TestOptionsStore::panelFollowsThroughThePresenter()
     r.markColors();
     const QString colors = r.colors();
     r.store->setOption(Opt::Autosave, 1);
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("01"));
     r.store->setOption(Opt::TimedRecord, 1);
     r.store->setOption(Opt::RecordingQuality, 3);
     r.store->setOption(Opt::ColorScheme, 1);

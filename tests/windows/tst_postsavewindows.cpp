@@ -137,21 +137,34 @@ void TestPostSaveWindows::wavWindowButtonsWorkAtOnce()
 
 void TestPostSaveWindows::statusBoxesTakeTheLcdColours()
 {
-    Form1 conversion(&m_status, &m_paths, &m_desktop, m_lcd1.get());
-    WavPostSaveWindow saved(&m_paths, &m_desktop, m_lcd1.get());
-    // Changing LCD1 later does not repaint a window already made.
-    m_lcd1->setBacklightColor(0x00FFFFFF);
-    for (QWidget *window : {static_cast<QWidget *>(&conversion), static_cast<QWidget *>(&saved)}) {
-        window->show();
+    auto checkColours = [](QWidget *window, const QColor &back, const QColor &text) {
         auto *box = window->findChild<StatusBox *>();
         QVERIFY(box);
         const QImage image = box->panel()->grab().toImage();
-        QCOMPARE(image.pixelColor(6, 6), QColor(0x11, 0x22, 0x33));
+        QCOMPARE(image.pixelColor(6, 6), back);
         const QList<QLabel *> lines = box->panel()->findChildren<QLabel *>();
         QVERIFY(!lines.isEmpty());
         for (QLabel *line : lines)
-            QCOMPARE(line->palette().color(QPalette::WindowText), QColor(0xAA, 0xBB, 0xCC));
-    }
+            QCOMPARE(line->palette().color(QPalette::WindowText), text);
+    };
+    Form1 conversion(&m_status, &m_paths, &m_desktop, m_lcd1.get());
+    conversion.show();
+    checkColours(&conversion, QColor(0x11, 0x22, 0x33), QColor(0xAA, 0xBB, 0xCC));
+
+    // The WAV window is made once and shown for every later save: it takes the panel's colours
+    // of the moment each time, whether it was closed in between or is still open.
+    WavPostSaveWindow saved(&m_paths, &m_desktop, m_lcd1.get());
+    saved.present();
+    checkColours(&saved, QColor(0x11, 0x22, 0x33), QColor(0xAA, 0xBB, 0xCC));
+    QTest::mouseClick(saved.closeButton(), Qt::LeftButton);
+    QVERIFY(!saved.isVisible());
+    m_lcd1->setBacklightColor(0x000F0F0F);
+    m_lcd1->setLitColor(0x0000FF00);
+    saved.present();
+    checkColours(&saved, QColor(0x0F, 0x0F, 0x0F), QColor(0x00, 0xFF, 0x00));
+    m_lcd1->setBacklightColor(0x00E2FDFE);
+    saved.present();
+    checkColours(&saved, QColor(0xFE, 0xFD, 0xE2), QColor(0x00, 0xFF, 0x00));
 }
 
 void TestPostSaveWindows::eachWindowClosesOnlyByItsOwnButton_data()

@@ -1,0 +1,43 @@
+#include "options/helppage.h"
+
+#include "platform/desktopservices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+// The resources live in a static library; naming their registration here links them into every
+// program that can open the help page, and registering them twice is harmless.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(vorlin);
+}
+
+namespace HelpPage {
+
+QString extract(const QString &programDir)
+{
+    registerResources();
+    QFile page(QStringLiteral(":/help/index.html"));
+    if (!page.open(QIODevice::ReadOnly))
+        return {};
+    const QString dir = programDir + QStringLiteral("/help");
+    if (!QDir().mkpath(dir))
+        return {};
+    const QString target = dir + QStringLiteral("/index.html");
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(page.readAll()) < 0 || !out.commit())
+        return {};
+    return target;
+}
+
+bool open(DesktopServices *desktop, const QString &programDir)
+{
+    const QString page = extract(programDir);
+    if (page.isEmpty() || !desktop)
+        return false;
+    return desktop->openUrl(QUrl::fromLocalFile(page));
+}
+
+} // namespace HelpPage
