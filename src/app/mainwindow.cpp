@@ -27,6 +27,7 @@
 #include "platform/usersettings.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
+#include "windows/updatecheckwindow.h"
 #include "windows/wavpostsavewindow.h"
 
 #include <QApplication>
@@ -696,6 +697,11 @@ void MainWindow::watchencoder(const QString &input)
 void MainWindow::showOptionsWindow(int tab)
 {
     emit optionsWindowRequested(tab);
+}
+
+void MainWindow::showUpdateCheckWindow()
+{
+    UpdateCheckWindow::present(m_services.userSettings, m_services.prompts, m_services.programDir, this);
 }
 
 void MainWindow::processPendingEvents()

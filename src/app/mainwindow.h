@@ -95,6 +95,8 @@ public:
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
     QPushButton *button(const QString &objectName) const;
+    // "Check For Updates", modeless: what the Options window's "Live Update" opens.
+    void showUpdateCheckWindow();
 
     // RecorderHost
     void restoreNormalWindow() override;
