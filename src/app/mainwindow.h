@@ -4,12 +4,13 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 
-class QPushButton;
+class XpBs;
 class QTimer;
 class MciChannel;
 class Prompts;
@@ -68,7 +69,8 @@ public:
     MeterBar *bar(int index) const { return index == 0 ? m_bar0 : m_bar1; }
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
-    QPushButton *button(const QString &objectName) const;
+    // A button of the window by its design name ("Command2", "command6", ...).
+    XpBs *button(const QString &objectName) const;
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -94,7 +96,9 @@ protected:
 
 private:
     void buildUi();
-    QPushButton *makeButton(const char *objectName, const QString &caption, const QString &toolTip);
+    XpBs *makeButton(const char *objectName, const QString &caption, const QString &toolTip,
+                     QWidget *parent = nullptr);
+    void fitLayoutToSize();
     void readSettingsFile();
     void ensureFirstRunMarker();
     void startMixer();
@@ -114,6 +118,8 @@ private:
     ConvertCommands *m_convert = nullptr;
     QPointer<WavPostSaveWindow> m_wavPostSave;
     QTimer *m_timer2000 = nullptr;
+    QWidget *m_toolRow = nullptr;
+    QSize m_fullLayoutMinimum;
 
     // Fields of the settings file that the window only carries from start to exit.
     QString m_carriedText;
