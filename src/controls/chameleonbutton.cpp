@@ -48,16 +48,6 @@ void chameleonButton::init(const QString &caption, int buttonType, int colorSche
     m_look.setFont(font());
     setCaption(caption);
     connect(this, &QAbstractButton::clicked, this, &chameleonButton::onClicked);
-
-    // Return in the window clicks the default button, unless a focused button takes it itself.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_look.isDefault && isEnabled() && isVisible())
-                animateClick();
-        });
-    }
 }
 
 void chameleonButton::changed(const char *name)
@@ -339,6 +329,21 @@ void chameleonButton::setValue(bool value)
 void chameleonButton::setDefault(bool on)
 {
     m_look.isDefault = on;
+    if (on && m_defaultKeys.isEmpty()) {
+        // Return in the window clicks the default button, unless a focused button takes it itself.
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *shortcut = new QShortcut(QKeySequence(key), this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (isEnabled() && isVisible())
+                    animateClick();
+            });
+            m_defaultKeys << shortcut;
+        }
+    }
+    // Only the default button holds the keys, so several buttons in a window never compete.
+    for (QShortcut *shortcut : std::as_const(m_defaultKeys))
+        shortcut->setEnabled(on);
     redraw(m_look.lastState(), true);
 }
 

@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QList>
 
 class PropertyBag;
+class QShortcut;
 
 // The second skinned push button: fourteen looks (ButtonType) in four colour schemes
 // (ColorScheme), drawn by ChameleonLook; optional normal and hover pictures, embossed text and
@@ -152,6 +154,7 @@ private:
     int currentState() const;
 
     ChameleonLook m_look;
+    QList<QShortcut *> m_defaultKeys;
     QImage m_mouseIcon;
     int m_mousePointer = 0;
     bool m_handPointer = false;

@@ -133,6 +133,7 @@ private slots:
     void rightButtonNeitherPressesNorClicks();
     void arrowKeysMoveTheFocus();
     void spaceAndAccessKeyClick();
+    void defaultButtonTakesReturn();
     void hoverLooksAndSignals();
     void disableRefreshHoldsDrawingUntilRefresh();
     void designColoursSetTheHoverColours();
@@ -532,6 +533,31 @@ void TestChameleonButton::spaceAndAccessKeyClick()
     QTest::keyClick(&row.window, Qt::Key_N, Qt::AltModifier);
     QTest::qWait(150);
     QCOMPARE(clicked.size(), 3);
+}
+
+void TestChameleonButton::defaultButtonTakesReturn()
+{
+    Row row;
+    row.right->setDefault(true);
+    QSignalSpy rightClicked(row.right, &QAbstractButton::clicked);
+    QSignalSpy leftClicked(row.left, &QAbstractButton::clicked);
+    auto *field = new QWidget(&row.window);
+    field->setFocusPolicy(Qt::StrongFocus);
+    row.window.layout()->addWidget(field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(rightClicked.size(), 1);
+    // The default XP face shows the blue ring without the focus.
+    QCOMPARE(at(row.right->image(), 40, 1), rgb(206, 231, 255));
+    row.left->setFocus();
+    QTest::keyClick(row.left, Qt::Key_Return);
+    QTRY_COMPARE(leftClicked.size(), 1);
+    QCOMPARE(rightClicked.size(), 1);
+    row.right->setDefault(false);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(150);
+    QCOMPARE(rightClicked.size(), 1);
 }
 
 void TestChameleonButton::hoverLooksAndSignals()
