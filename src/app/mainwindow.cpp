@@ -4,6 +4,8 @@
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "controls/systemcolors.h"
+#include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "convert/convertcommands.h"
 #include "convert/encoderrunner.h"
@@ -43,7 +45,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -57,21 +58,38 @@ int twipsToPixels(double twips)
     return int(std::nearbyint(twips / kTwipsPerPixel));
 }
 
-const char *const kStyle = R"(
-QPushButton {
-    color: #e8ecf2; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a5668, stop:1 #2c3442);
-    border: 1px solid #1a1f28; border-radius: 5px; padding: 4px 8px; font-weight: 600;
+// The skin: text on the dark window, and the buttons' face (a dark blue whose XP face comes out
+// slate grey) with light captions; the record button's caption is reddish.
+const QColor kTitleText(0xdf, 0xe6, 0xf0);
+const QColor kMeterLabelText(0x9f, 0xb0, 0xc8);
+quint32 buttonFace()
+{
+    return SystemColors::rgb(40, 48, 80);
 }
-QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b6a80, stop:1 #364052); }
-QPushButton:pressed { background: #232a35; padding-top: 5px; padding-bottom: 3px; }
-QPushButton#Command2 { color: #ffd0d0; }
-QPushButton#chameleonButton1, QPushButton#command6 {
-    padding: 0px; min-width: 22px; max-width: 22px; min-height: 18px; max-height: 18px; border-radius: 4px;
+quint32 buttonText()
+{
+    return SystemColors::rgb(0xe8, 0xec, 0xf2);
 }
-QPushButton#command6:hover { background: #b23a3a; }
-QLabel#Image2 { color: #dfe6f0; font-size: 15px; font-weight: 700; letter-spacing: 3px; }
-QLabel#Picture1, QLabel#Picture6 { color: #9fb0c8; font-weight: 700; }
-)";
+
+// A label of the skin: drawn in its own colour and font, and transparent for the mouse so that it
+// drags the window.
+QLabel *skinLabel(const QString &text, const char *objectName, const QColor &color, int pixelSize,
+                  qreal letterSpacing, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    QFont font = label->font();
+    font.setBold(true);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    label->setFont(font);
+    return label;
+}
 
 const char *const kNoHotkeyText = "No Hotkey could be registered. Hotkeys will be disabled.";
 const char *const kNoTrayText =
@@ -133,10 +151,8 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
     connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
-    connect(button(QStringLiteral("command10")), &QPushButton::clicked, m_convert,
-            &ConvertCommands::command10);
-    connect(button(QStringLiteral("command12")), &QPushButton::clicked, m_convert,
-            &ConvertCommands::command12);
+    connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
+    connect(button(QStringLiteral("command12")), &XpBs::clicked, m_convert, &ConvertCommands::command12);
 
     m_timer2000 = new QTimer(this);
     m_timer2000->setObjectName(QStringLiteral("Timer2000"));
@@ -160,13 +176,18 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-QPushButton *MainWindow::makeButton(const char *objectName, const QString &caption, const QString &toolTip)
+XpBs *MainWindow::makeButton(const char *objectName, const QString &caption, const QString &toolTip,
+                             QWidget *parent)
 {
-    auto *b = new QPushButton(caption, this);
+    // The rounded XP face in the skin's colours: hover shows an orange ring, the keyboard focus a
+    // blue one.
+    auto *b = new XpBs(caption, 3, parent ? parent : this);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setToolTip(toolTip);
     b->setAccessibleName(toolTip);
-    b->setFocusPolicy(Qt::TabFocus);
+    b->setBackColor(buttonFace());
+    b->setForeColor(buttonText());
+    b->setDesktopServices(m_services.desktop);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -176,48 +197,42 @@ OptionsWindow *MainWindow::optionsWindow() const
     return m_optionsWindow;
 }
 
-QPushButton *MainWindow::button(const QString &objectName) const
+XpBs *MainWindow::button(const QString &objectName) const
 {
-    return findChild<QPushButton *>(objectName);
+    return findChild<XpBs *>(objectName);
 }
 
 void MainWindow::buildUi()
 {
-    setStyleSheet(QString::fromLatin1(kStyle));
-
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(12, 8, 12, 12);
     root->setSpacing(8);
+    // The window keeps the sizes its settings give it (as small as 326 x 197); fitLayoutToSize()
+    // leaves out what does not fit, instead of the layout growing the window.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
 
     // Title strip: the name (a drag handle) and the two window buttons.
     auto *title = new QHBoxLayout;
-    auto *name = new QLabel(QStringLiteral("VORLIN"), this);
-    name->setObjectName(QStringLiteral("Image2"));
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    title->addWidget(name);
+    title->setSpacing(4);
+    title->addWidget(skinLabel(QStringLiteral("VORLIN"), "Image2", kTitleText, 15, 3, this));
     title->addStretch();
-    QPushButton *minimize =
-        makeButton("chameleonButton1", QStringLiteral("\u2013"), QStringLiteral("Minimize"));
-    QPushButton *exitButton =
-        makeButton("command6", QStringLiteral("\u2715"), QStringLiteral("Exit The Program"));
-    title->addWidget(minimize);
-    title->addWidget(exitButton);
+    XpBs *minimize = makeButton("chameleonButton1", QStringLiteral("&_"), QStringLiteral("Minimize"));
+    XpBs *exitButton = makeButton("command6", QStringLiteral("&x"), QStringLiteral("Exit The Program"));
+    for (XpBs *b : {minimize, exitButton}) {
+        b->setFixedSize(24, 20);
+        title->addWidget(b);
+    }
     root->addLayout(title);
 
     m_panel = new StatusPanel(this);
-    m_panel->setMinimumHeight(170);
     root->addWidget(m_panel, 1);
 
     // The meter: bar 1 is the left channel's, bar 0 the right's.
     auto *meter = new QGridLayout;
     meter->setHorizontalSpacing(6);
     meter->setVerticalSpacing(3);
-    auto *left = new QLabel(QStringLiteral("L"), this);
-    left->setObjectName(QStringLiteral("Picture1"));
-    left->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *right = new QLabel(QStringLiteral("R"), this);
-    right->setObjectName(QStringLiteral("Picture6"));
-    right->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QLabel *left = skinLabel(QStringLiteral("L"), "Picture1", kMeterLabelText, 0, 0, this);
+    QLabel *right = skinLabel(QStringLiteral("R"), "Picture6", kMeterLabelText, 0, 0, this);
     m_bar1 = new MeterBar(this);
     m_bar1->setObjectName(QStringLiteral("bar1"));
     m_bar1->setToolTip(QStringLiteral("Recording Level ( L )"));
@@ -235,66 +250,80 @@ void MainWindow::buildUi()
 
     auto *transport = new QHBoxLayout;
     transport->setSpacing(6);
-    QPushButton *record =
-        makeButton("Command2", QStringLiteral("\u25CF Record"), QStringLiteral("Enable recording"));
-    QPushButton *stop =
-        makeButton("Command3", QStringLiteral("\u25A0 Stop"), QStringLiteral("Stop the recording"));
-    QPushButton *play =
-        makeButton("Command4", QStringLiteral("\u25B6 Play"), QStringLiteral("Playback the recording"));
-    QPushButton *save =
-        makeButton("command5", QStringLiteral("Save"), QStringLiteral("Save a recording to disk"));
-    QPushButton *reset = makeButton("Command1", QStringLiteral("Reset"),
-                                    QStringLiteral("Reset the recorder ready for new recording"));
-    for (QPushButton *b : {record, stop, play, save, reset}) {
-        b->setMinimumHeight(30);
+    XpBs *record = makeButton("Command2", QStringLiteral("&Record"), QStringLiteral("Enable recording"));
+    record->setForeColor(SystemColors::rgb(0xff, 0xd0, 0xd0));
+    XpBs *stop = makeButton("Command3", QStringLiteral("S&top"), QStringLiteral("Stop the recording"));
+    XpBs *play = makeButton("Command4", QStringLiteral("&Play"), QStringLiteral("Playback the recording"));
+    XpBs *save = makeButton("command5", QStringLiteral("&Save"), QStringLiteral("Save a recording to disk"));
+    XpBs *reset = makeButton("Command1", QStringLiteral("R&eset"),
+                             QStringLiteral("Reset the recorder ready for new recording"));
+    for (XpBs *b : {record, stop, play, save, reset}) {
+        b->setFixedHeight(30);
         transport->addWidget(b);
     }
     root->addLayout(transport);
 
-    auto *tools = new QHBoxLayout;
+    // The tools: left out when the window is small.
+    m_toolRow = new QWidget(this);
+    m_toolRow->setObjectName(QStringLiteral("ToolRow"));
+    auto *tools = new QHBoxLayout(m_toolRow);
+    tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(4);
-    QPushButton *mixer = makeButton("command7", QStringLiteral("Mixer"),
-                                    QStringLiteral("Select and adjust recording source/level"));
-    QPushButton *wizard =
-        makeButton("command9", QStringLiteral("Wizard"), QStringLiteral("Open the recording wizard"));
-    QPushButton *profile = makeButton("chameleonbutton4", QStringLiteral("Profiles"),
-                                      QStringLiteral("Select a recording profile"));
-    QPushButton *optionsButton =
-        makeButton("command11", QStringLiteral("Options"), QStringLiteral("Program and recording options"));
-    QPushButton *folder = makeButton("chameleonbutton2", QStringLiteral("Autosaves"),
-                                     QStringLiteral("Open the autosave directory"));
-    QPushButton *toMp3 = makeButton("command10", QStringLiteral("WAV\u2192MP3"),
-                                    QStringLiteral("Convert a Wav file to an Mp3"));
-    QPushButton *toWav = makeButton("command12", QStringLiteral("MP3\u2192WAV"),
-                                    QStringLiteral("Convert an Mp3 to a Wav file"));
-    QPushButton *help = makeButton("XpBs1", QStringLiteral("?"), QStringLiteral("Open The Helpfile"));
-    for (QPushButton *b : {mixer, wizard, profile, optionsButton, folder, toMp3, toWav, help})
-        tools->addWidget(b);
-    root->addLayout(tools);
+    XpBs *mixer = makeButton("command7", QStringLiteral("&Mixer"),
+                             QStringLiteral("Select and adjust recording source/level"), m_toolRow);
+    XpBs *wizard = makeButton("command9", QStringLiteral("&Wizard"),
+                              QStringLiteral("Open the recording wizard"), m_toolRow);
+    XpBs *profile = makeButton("chameleonbutton4", QStringLiteral("Pro&files"),
+                               QStringLiteral("Select a recording profile"), m_toolRow);
+    XpBs *optionsButton = makeButton("command11", QStringLiteral("&Options"),
+                                     QStringLiteral("Program and recording options"), m_toolRow);
+    XpBs *folder = makeButton("chameleonbutton2", QStringLiteral("&Autosaves"),
+                              QStringLiteral("Open the autosave directory"), m_toolRow);
+    XpBs *toMp3 = makeButton("command10", QStringLiteral("WAV\u2192MP&3"),
+                             QStringLiteral("Convert a Wav file to an Mp3"), m_toolRow);
+    XpBs *toWav = makeButton("command12", QStringLiteral("MP3\u2192WA&V"),
+                             QStringLiteral("Convert an Mp3 to a Wav file"), m_toolRow);
+    XpBs *help = makeButton("XpBs1", QStringLiteral("&Help"), QStringLiteral("Open The Helpfile"), m_toolRow);
+    for (XpBs *b : {mixer, wizard, profile, optionsButton, folder, toMp3, toWav, help}) {
+        b->setFixedHeight(24);
+        // Each takes the room of its caption, so the long ones are not cut.
+        tools->addWidget(b, b->sizeHint().width());
+    }
+    root->addWidget(m_toolRow);
 
-    connect(record, &QPushButton::clicked, this, [this] {
+    connect(record, &XpBs::clicked, this, [this] {
         m_recorder->doreset();
         m_recorder->dorecord();
     });
-    connect(stop, &QPushButton::clicked, this, [this] {
+    connect(stop, &XpBs::clicked, this, [this] {
         m_automation->setTakeNumber(1);
         m_recorder->dostop();
     });
-    connect(play, &QPushButton::clicked, this, [this] { m_recorder->doplayback(); });
-    connect(save, &QPushButton::clicked, this, [this] { m_recorder->dosave(); });
-    connect(reset, &QPushButton::clicked, this, [this] {
+    connect(play, &XpBs::clicked, this, [this] { m_recorder->doplayback(); });
+    connect(save, &XpBs::clicked, this, [this] { m_recorder->dosave(); });
+    connect(reset, &XpBs::clicked, this, [this] {
         m_recorder->doreset();
         m_automation->setTakeNumber(1);
     });
-    connect(mixer, &QPushButton::clicked, this, &MainWindow::startMixer);
-    connect(optionsButton, &QPushButton::clicked, this, [this] { showOptionsWindow(-1); });
-    connect(folder, &QPushButton::clicked, this,
+    connect(mixer, &XpBs::clicked, this, &MainWindow::startMixer);
+    connect(optionsButton, &XpBs::clicked, this, [this] { showOptionsWindow(-1); });
+    connect(folder, &XpBs::clicked, this,
             [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); });
-    connect(help, &QPushButton::clicked, this, &MainWindow::openHelp);
-    connect(minimize, &QPushButton::clicked, this, &MainWindow::hideToTray);
-    connect(exitButton, &QPushButton::clicked, this, &MainWindow::command6);
+    connect(help, &XpBs::clicked, this, &MainWindow::openHelp);
+    connect(minimize, &XpBs::clicked, this, &MainWindow::hideToTray);
+    connect(exitButton, &XpBs::clicked, this, &MainWindow::command6);
 
+    // What the whole layout needs; below that the window leaves out the tools and three displays.
+    m_fullLayoutMinimum = root->totalMinimumSize();
     resize(twipsToPixels(8160), twipsToPixels(5835));
+}
+
+void MainWindow::fitLayoutToSize()
+{
+    const bool compact = width() < m_fullLayoutMinimum.width() || height() < m_fullLayoutMinimum.height();
+    m_toolRow->setVisible(!compact);
+    for (int i = 1; i < 4; ++i)
+        m_panel->display(i)->setVisible(!compact);
 }
 
 void MainWindow::paintEvent(QPaintEvent *)
@@ -318,6 +347,7 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitLayoutToSize();
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 10, 10);
     setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +13,7 @@
 
 class QMenu;
 class QPushButton;
+class XpBs;
 class QTimer;
 class MciChannel;
 class Prompts;
@@ -94,7 +96,8 @@ public:
     MeterBar *bar(int index) const { return index == 0 ? m_bar0 : m_bar1; }
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
-    QPushButton *button(const QString &objectName) const;
+    // A button of the window by its design name ("Command2", "command6", ...).
+    XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
     void showUpdateCheckWindow();
 
@@ -134,7 +137,9 @@ private:
     void registerHotkeys();
     void addTrayIcon();
     void showFromTray();
-    QPushButton *makeButton(const char *objectName, const QString &caption, const QString &toolTip);
+    XpBs *makeButton(const char *objectName, const QString &caption, const QString &toolTip,
+                     QWidget *parent = nullptr);
+    void fitLayoutToSize();
     void readSettingsFile();
     void ensureFirstRunMarker();
     void startMixer();
@@ -162,6 +167,8 @@ private:
     QMenu *m_mnutray = nullptr;
     bool m_hotkeyRegistered[3] = {false, false, false};
     bool m_toldNoTray = false;
+    QWidget *m_toolRow = nullptr;
+    QSize m_fullLayoutMinimum;
 
     // Fields of the settings file that the window only carries from start to exit.
     QString m_carriedText;

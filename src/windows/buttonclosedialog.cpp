@@ -1,26 +1,25 @@
 #include "windows/buttonclosedialog.h"
 
+#include "controls/xpbs.h"
 #include "platform/desktopservices.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *makeButton(const char *objectName, const QString &caption, QWidget *parent)
+XpBs *ButtonClosedDialog::makeButton(const char *objectName, const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new XpBs(caption, 3, parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
+    // The accessible name is the caption as read, without the access key's "&".
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    button->setAccessibleName(name);
+    button->setMinimumHeight(25);
     return button;
 }
-
-} // namespace
 
 ButtonClosedDialog::ButtonClosedDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -69,9 +68,9 @@ ButtonClosedDialog::FileButtons ButtonClosedDialog::layOutWithFileButtons(const 
                                                                           std::function<QString()> file,
                                                                           std::function<QString()> folder)
 {
-    FileButtons b{makeButton(names[0], QStringLiteral("Listen to file using default player"), this),
-                  makeButton(names[1], QStringLiteral("Open file location"), this),
-                  makeButton(names[2], QStringLiteral("Close"), this)};
+    FileButtons b{makeButton(names[0], QStringLiteral("&Listen to file using default player"), this),
+                  makeButton(names[1], QStringLiteral("&Open file location"), this),
+                  makeButton(names[2], QStringLiteral("&Close"), this)};
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(b.listen);
@@ -87,16 +86,16 @@ ButtonClosedDialog::FileButtons ButtonClosedDialog::layOutWithFileButtons(const 
     layout->addLayout(buttons);
     setMinimumWidth(460);
 
-    connect(b.listen, &QPushButton::clicked, this, [desktop, file = std::move(file)] {
+    connect(b.listen, &XpBs::clicked, this, [desktop, file = std::move(file)] {
         const QString path = file();
         if (desktop && !path.isEmpty())
             desktop->openFile(path);
     });
-    connect(b.openLocation, &QPushButton::clicked, this, [desktop, folder = std::move(folder)] {
+    connect(b.openLocation, &XpBs::clicked, this, [desktop, folder = std::move(folder)] {
         const QString path = folder();
         if (desktop && !path.isEmpty())
             desktop->openFolder(path);
     });
-    connect(b.close, &QPushButton::clicked, this, &ButtonClosedDialog::closeWindow);
+    connect(b.close, &XpBs::clicked, this, &ButtonClosedDialog::closeWindow);
     return b;
 }

@@ -1,5 +1,6 @@
 #include "windows/form1.h"
 
+#include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "core/takepaths.h"
 #include "platform/desktopservices.h"
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 Form1::Form1(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,

@@ -7,7 +7,7 @@ class DesktopServices;
 class LcdDisplay;
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class XpBs;
 class StatusBox;
 struct TakePaths;
 
@@ -32,9 +32,9 @@ public:
     QLabel *Label3() const { return m_label[3]; }
     QLabel *Label4() const { return m_label4; }
     QLabel *Label5() const { return m_label5; }
-    QPushButton *XpBs1() const { return m_close; }
-    QPushButton *XpBs2() const { return m_listen; }
-    QPushButton *XpBs3() const { return m_openLocation; }
+    XpBs *XpBs1() const { return m_close; }
+    XpBs *XpBs2() const { return m_listen; }
+    XpBs *XpBs3() const { return m_openLocation; }
     QProgressBar *progressBar() const { return m_progress; }
     StatusBox *statusBox() const { return m_box; }
 
@@ -49,7 +49,7 @@ private:
     QLabel *m_label4;
     QLabel *m_label5;
     QProgressBar *m_progress;
-    QPushButton *m_listen;
-    QPushButton *m_openLocation;
-    QPushButton *m_close;
+    XpBs *m_listen;
+    XpBs *m_openLocation;
+    XpBs *m_close;
 };

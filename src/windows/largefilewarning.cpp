@@ -1,12 +1,12 @@
 #include "windows/largefilewarning.h"
 
+#include "controls/xpbs.h"
 #include "platform/usersettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,9 +43,9 @@ LargeFileWarning::LargeFileWarning(UserSettings *settings, QWidget *parent)
     m_showAgain->setAccessibleName(QStringLiteral("&Show This Form In The Future"));
     m_showAgain->setChecked(false);
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("OkButton"));
-    m_ok->setAccessibleName(QStringLiteral("Ok"));
+    m_ok = makeButton("OkButton", QStringLiteral("&Ok"), this);
+    m_ok->setMinimumWidth(75);
+    // Return anywhere in the warning closes it, as "Ok" is its only way out.
     m_ok->setDefault(true);
 
     auto *bottom = new QHBoxLayout;
@@ -66,7 +66,7 @@ LargeFileWarning::LargeFileWarning(UserSettings *settings, QWidget *parent)
             m_settings->setValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
                                  checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
-    connect(m_ok, &QPushButton::clicked, this, [this] {
+    connect(m_ok, &XpBs::clicked, this, [this] {
         g_largeFileWarningOpen = false;
         closeWindow();
     });

@@ -4,7 +4,7 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
+class XpBs;
 class UserSettings;
 
 // True while the large-file warning is open; the tray icon ignores its clicks meanwhile.
@@ -23,7 +23,7 @@ public:
 
     QLabel *textLabel() const { return m_text; }
     QCheckBox *showAgainBox() const { return m_showAgain; }
-    QPushButton *okButton() const { return m_ok; }
+    XpBs *okButton() const { return m_ok; }
 
     static QString titleText();
     static QString warningText();
@@ -35,5 +35,5 @@ private:
     UserSettings *m_settings;
     QLabel *m_text;
     QCheckBox *m_showAgain;
-    QPushButton *m_ok;
+    XpBs *m_ok;
 };

@@ -1,10 +1,9 @@
 #include "windows/wavpostsavewindow.h"
 
+#include "controls/xpbs.h"
 #include "core/takepaths.h"
 #include "platform/desktopservices.h"
 #include "windows/statusbox.h"
-
-#include <QPushButton>
 
 WavPostSaveWindow::WavPostSaveWindow(const TakePaths *paths, DesktopServices *desktop, const LcdDisplay *lcd1,
                                      QWidget *parent)

@@ -4,7 +4,7 @@
 
 class DesktopServices;
 class LcdDisplay;
-class QPushButton;
+class XpBs;
 class StatusBox;
 struct TakePaths;
 
@@ -23,9 +23,9 @@ public:
     // Shows the window modeless, or brings it forward when it is already open.
     void present();
 
-    QPushButton *listenButton() const { return m_listen; }
-    QPushButton *openLocationButton() const { return m_openLocation; }
-    QPushButton *closeButton() const { return m_close; }
+    XpBs *listenButton() const { return m_listen; }
+    XpBs *openLocationButton() const { return m_openLocation; }
+    XpBs *closeButton() const { return m_close; }
     StatusBox *statusBox() const { return m_box; }
 
     static QString savedText();
@@ -37,7 +37,7 @@ private:
     const TakePaths *m_paths;
     DesktopServices *m_desktop;
     StatusBox *m_box;
-    QPushButton *m_listen;
-    QPushButton *m_openLocation;
-    QPushButton *m_close;
+    XpBs *m_listen;
+    XpBs *m_openLocation;
+    XpBs *m_close;
 };

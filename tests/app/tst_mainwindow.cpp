@@ -2,6 +2,7 @@
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "controls/xpbs.h"
 #include "convert/encoderrunner.h"
 #include "core/recorder.h"
 #include "core/recordfile.h"
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,6 +70,10 @@ private slots:
     void autostartEntryRewrittenWhenTheSettingsFileRestoresIt();
     void timedRecordingMakesOneTake_data();
     void timedRecordingMakesOneTake();
+    void shownWindowTakesTheDesignSizes_data();
+    void shownWindowTakesTheDesignSizes();
+    void everyButtonAnswersTheKeyboard();
+    void dialogsKeepTheDesktopLook();
 };
 
 void TestMainWindow::firstStartGivesDefaultsAndMarker()
@@ -287,7 +294,7 @@ void TestMainWindow::buttonsCarryNamesAndTooltips()
     QFETCH(QString, tip);
     MainWindowRig rig;
     auto w = rig.make();
-    QPushButton *b = w->button(name);
+    XpBs *b = w->button(name);
     QVERIFY2(b, qPrintable(name));
     QCOMPARE(b->toolTip(), tip);
     QCOMPARE(b->accessibleName(), tip);
@@ -509,6 +516,104 @@ void TestMainWindow::timedRecordingMakesOneTake()
     for (const QString &c : commands)
         saves += c.startsWith(QLatin1String("save capture ")) ? 1 : 0;
     QCOMPARE(saves, takes);
+}
+
+void TestMainWindow::shownWindowTakesTheDesignSizes_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("no settings file") << QByteArray() << QSize(544, 389) << false;
+    QTest::newRow("large") << QByteArray("large") << QSize(544, 389) << false;
+    QTest::newRow("small") << QByteArray("small") << QSize(326, 197) << true;
+}
+
+void TestMainWindow::shownWindowTakesTheDesignSizes()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QSize, size);
+    QFETCH(bool, compact);
+    MainWindowRig rig;
+    if (!mode.isEmpty())
+        QVERIFY(rig.writeFile(QStringLiteral("settings9.INI"),
+                              "0,0,0,0,5850,5850,0,0,#TRUE#,#FALSE#,5850,\"\",\"" + mode +
+                                  "\",14876158,12632256,986895,14876158,12632256,986895,0,0,0\r\n"));
+    auto w = rig.make();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(w->size(), size);
+
+    // A small window leaves out the tools and three of the four displays; what it shows fits.
+    QCOMPARE(w->button(QStringLiteral("command11"))->isVisible(), !compact);
+    QCOMPARE(w->statusPanel()->LCD2()->isVisible(), !compact);
+    QVERIFY(w->statusPanel()->LCD1()->isVisible());
+    QVERIFY(w->statusPanel()->LCD1()->width() >= w->statusPanel()->LCD1()->minimumSizeHint().width());
+    QList<QRect> taken;
+    for (XpBs *b : w->findChildren<XpBs *>()) {
+        if (!b->isVisible())
+            continue;
+        const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+        QVERIFY2(w->rect().contains(r), qPrintable(b->objectName()));
+        for (const QRect &other : taken)
+            QVERIFY2(!other.intersects(r), qPrintable(b->objectName()));
+        taken << r;
+        // Wide enough for its caption inside the face's 4-pixel margins.
+        const int captionWidth = QFontMetrics(b->font()).size(Qt::TextShowMnemonic, b->Caption()).width();
+        QVERIFY2(b->width() >= captionWidth + 8, qPrintable(b->objectName()));
+    }
+    QCOMPARE(taken.size(), compact ? 7 : 15);
+}
+
+void TestMainWindow::everyButtonAnswersTheKeyboard()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    // Tab visits every button, each showing the focus ring; each has an access key of its own.
+    const QList<XpBs *> buttons = w->findChildren<XpBs *>();
+    QCOMPARE(buttons.size(), 15);
+    QSet<XpBs *> visited;
+    QSet<QChar> keys;
+    buttons.first()->setFocus();
+    for (int i = 0; i < 40 && visited.size() < buttons.size(); ++i) {
+        auto *focused = qobject_cast<XpBs *>(QApplication::focusWidget());
+        if (focused && !visited.contains(focused)) {
+            visited << focused;
+            QVERIFY2(!focused->accessKey().isNull(), qPrintable(focused->objectName()));
+            keys << focused->accessKey();
+            focused->clearFocus();
+            const QImage unfocused = focused->image();
+            focused->setFocus();
+            QVERIFY2(focused->image() != unfocused, qPrintable(focused->objectName()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited.size(), buttons.size());
+    QCOMPARE(keys.size(), buttons.size());
+
+    QTest::keyClick(w.get(), Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(rig.desktop.programs, QStringList{QStringLiteral("pavucontrol --tab=4")});
+}
+
+void TestMainWindow::dialogsKeepTheDesktopLook()
+{
+    // Nothing of the skin reaches a message box over the window.
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->show();
+    QVERIFY(w->styleSheet().isEmpty());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Vorlin"), QStringLiteral("Keep?"),
+                    QMessageBox::Yes | QMessageBox::No, w.get());
+    box.show();
+    QAbstractButton *yes = box.button(QMessageBox::Yes);
+    QVERIFY(qobject_cast<QPushButton *>(yes));
+    QCOMPARE(yes->style(), QApplication::style());
+    QCOMPARE(yes->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(yes->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::ButtonText));
 }
 
 QTEST_MAIN(TestMainWindow)

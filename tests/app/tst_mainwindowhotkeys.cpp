@@ -3,6 +3,7 @@
 // Wayland (the fake portal on the private session bus). The device is the command-recording fake.
 #include "app/mainwindow.h"
 #include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
 #include "core/statuspanel.h"
 #include "fakes/fakeportal.h"
 #include "fakes/mainwindowrig.h"

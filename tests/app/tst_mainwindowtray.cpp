@@ -3,6 +3,7 @@
 // tray can show it again.
 #include "app/mainwindow.h"
 #include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
@@ -309,7 +310,7 @@ void TestMainWindowTray::minimizeNeverHidesWithoutATray()
     rig.tray.available = trayAvailable;
     auto w = rig.make();
     w->show();
-    QPushButton *minimize = w->button(QStringLiteral("chameleonButton1"));
+    XpBs *minimize = w->button(QStringLiteral("chameleonButton1"));
     for (int round = 0; round < 2; ++round) {
         minimize->click();
         if (trayAvailable) {

@@ -3,6 +3,7 @@
 // server driven from the menu.
 #include "app/mainwindow.h"
 #include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"

@@ -1,4 +1,5 @@
 #include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "convert/encoderrunner.h"
 #include "convert/encodertestkit.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "controls/xpbs.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QPushButton>
 #include <QtTest>
 
 namespace {

@@ -41,7 +41,8 @@ QStringList FakeMci::withoutPoll() const
 {
     QStringList out;
     for (const QString &c : commands) {
-        if (c.startsWith(QLatin1String("set capture time format")) || c.startsWith(QLatin1String("status capture")))
+        if (c.startsWith(QLatin1String("set capture time format")) ||
+            c.startsWith(QLatin1String("status capture")))
             continue;
         out << c;
     }

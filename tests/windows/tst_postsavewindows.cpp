@@ -1,6 +1,8 @@
 #include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "core/takepaths.h"
+#include "fakes/fakebuttonsound.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakeusersettings.h"
 #include "windows/form1.h"
@@ -14,7 +16,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,8 @@ class TestPostSaveWindows : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
 
     void conversionWindowFollowsItsModel();
@@ -37,14 +40,29 @@ private slots:
     void eachWindowClosesOnlyByItsOwnButton_data();
     void eachWindowClosesOnlyByItsOwnButton();
     void largeFileWarningFlagAndSetting();
+    void fileButtonsLookDisabledUntilDone();
+    void buttonsAnswerTheKeyboard();
+    void largeFileWarningClosesOnReturn();
 
 private:
+    FakeButtonSound m_sound;
     std::unique_ptr<LcdDisplay> m_lcd1;
     TakePaths m_paths;
     FakeDesktop m_desktop;
     FakeUserSettings m_settings;
     ConversionStatus m_status;
 };
+
+void TestPostSaveWindows::initTestCase()
+{
+    // Clicks sound through this instead of the shared test sink.
+    ButtonSound::setCurrent(&m_sound);
+}
+
+void TestPostSaveWindows::cleanupTestCase()
+{
+    ButtonSound::setCurrent(nullptr);
+}
 
 void TestPostSaveWindows::init()
 {
@@ -67,10 +85,12 @@ void TestPostSaveWindows::conversionWindowFollowsItsModel()
     QVERIFY(window.Label8()->isVisible() && window.Label1()->isVisible());
     QVERIFY(!window.Label2()->isVisible() && !window.Label3()->isVisible());
     QVERIFY(!window.Label4()->isVisible() && !window.Label5()->isVisible());
-    QCOMPARE(window.XpBs2()->text(), u"Listen to file using default player"_s);
-    QCOMPARE(window.XpBs3()->text(), u"Open file location"_s);
-    QCOMPARE(window.XpBs1()->text(), u"Close"_s);
-    QCOMPARE(window.XpBs2()->accessibleName(), window.XpBs2()->text());
+    // The captions with their access keys; read out without the "&".
+    QCOMPARE(window.XpBs2()->text(), u"&Listen to file using default player"_s);
+    QCOMPARE(window.XpBs3()->text(), u"&Open file location"_s);
+    QCOMPARE(window.XpBs1()->text(), u"&Close"_s);
+    QCOMPARE(window.XpBs2()->accessibleName(), u"Listen to file using default player"_s);
+    QCOMPARE(window.XpBs1()->accessibleName(), u"Close"_s);
     QVERIFY(!window.XpBs2()->isEnabled() && !window.XpBs3()->isEnabled());
     QVERIFY(window.XpBs1()->isEnabled());
 
@@ -119,9 +139,9 @@ void TestPostSaveWindows::wavWindowButtonsWorkAtOnce()
     WavPostSaveWindow window(&m_paths, &m_desktop, m_lcd1.get());
     window.present();
     QCOMPARE(window.findChild<QLabel *>(u"StatusLine"_s)->text(), u"Wav file successfully saved"_s);
-    QCOMPARE(window.listenButton()->text(), u"Listen to file using default player"_s);
-    QCOMPARE(window.openLocationButton()->text(), u"Open file location"_s);
-    QCOMPARE(window.closeButton()->text(), u"Close"_s);
+    QCOMPARE(window.listenButton()->text(), u"&Listen to file using default player"_s);
+    QCOMPARE(window.openLocationButton()->text(), u"&Open file location"_s);
+    QCOMPARE(window.closeButton()->text(), u"&Close"_s);
     QVERIFY(!window.isModal());
 
     QTest::mouseClick(window.listenButton(), Qt::LeftButton);
@@ -179,7 +199,7 @@ void TestPostSaveWindows::eachWindowClosesOnlyByItsOwnButton()
 {
     QFETCH(QString, window);
     std::unique_ptr<ButtonClosedDialog> dialog;
-    QPushButton *own = nullptr;
+    XpBs *own = nullptr;
     if (window == u"conversion"_s) {
         auto *w = new Form1(&m_status, &m_paths, &m_desktop, m_lcd1.get());
         own = w->XpBs1();
@@ -241,6 +261,70 @@ void TestPostSaveWindows::largeFileWarningFlagAndSetting()
     QVERIFY(rescue.isActive());
     QVERIFY(openInside);
     QCOMPARE(written, (QStringList{u"1"_s, u"0"_s}));
+    QVERIFY(!LargeFileWarningOpen());
+}
+
+void TestPostSaveWindows::fileButtonsLookDisabledUntilDone()
+{
+    Form1 window(&m_status, &m_paths, &m_desktop, m_lcd1.get());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage waiting = window.XpBs2()->image();
+    m_status.showDone();
+    const QImage done = window.XpBs2()->image();
+    QCOMPARE(done.size(), waiting.size());
+    QVERIFY(done != waiting);
+    // Disabled, the face is flat: one colour across the middle row where no caption is.
+    const int y = done.height() / 2;
+    QVERIFY(waiting.pixel(4, y) == waiting.pixel(waiting.width() - 5, y));
+    QVERIFY(waiting.pixel(4, 3) == waiting.pixel(4, waiting.height() - 5));
+    QVERIFY(done.pixel(4, 3) != done.pixel(4, done.height() - 5)); // enabled: the face's gradient
+}
+
+void TestPostSaveWindows::buttonsAnswerTheKeyboard()
+{
+    WavPostSaveWindow window(&m_paths, &m_desktop, m_lcd1.get());
+    window.present();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_sound.played.clear();
+    QTest::keyClick(&window, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(m_desktop.files, QStringList{u"/takes/song.wav"_s});
+    QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(m_desktop.folders, QStringList{u"/takes"_s});
+    // Tab reaches the buttons in order; Space presses the focused one.
+    window.listenButton()->setFocus();
+    QTest::keyClick(window.listenButton(), Qt::Key_Tab);
+    QVERIFY(window.openLocationButton()->hasFocus());
+    QTest::keyClick(window.openLocationButton(), Qt::Key_Tab);
+    QVERIFY(window.closeButton()->hasFocus());
+    QCOMPARE(m_sound.played.size(), 0);
+    QTest::keyClick(window.closeButton(), Qt::Key_Space);
+    QCOMPARE(m_sound.played.size(), 1);
+    QVERIFY(!window.isVisible());
+
+    window.present();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void TestPostSaveWindows::largeFileWarningClosesOnReturn()
+{
+    LargeFileWarning warning(&m_settings);
+    QCOMPARE(warning.okButton()->text(), u"&Ok"_s);
+    QVERIFY(warning.okButton()->isDefault());
+    QTimer::singleShot(0, this, [&] {
+        // The focus is on the check box: Return still means "Ok".
+        QVERIFY(QTest::qWaitForWindowActive(&warning));
+        QCOMPARE(QApplication::focusWidget(), warning.showAgainBox());
+        QTest::keyClick(&warning, Qt::Key_Return);
+    });
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, &warning, &ButtonClosedDialog::closeWindow);
+    rescue.start(30000);
+    warning.exec();
+    QVERIFY(rescue.isActive());
     QVERIFY(!LargeFileWarningOpen());
 }
 
