@@ -3,10 +3,13 @@
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/desktopservices.h"
+#include "platform/pulsesoundplayer.h"
+#include "platform/pulsesoundsources.h"
 #include "platform/qtprompts.h"
 #include "platform/unixsignals.h"
 #include "platform/usersettings.h"
 #include "platform/waveaudiodevice.h"
+#include "wizards/testsound.h"
 
 #include <QApplication>
 
@@ -26,6 +29,7 @@ int main(int argc, char **argv)
     XdgDesktopServices desktop;
     SystemClock clock;
     QSettingsUserSettings userSettings;
+    PulseSoundPlayer soundPlayer;
 
     MainWindowServices services;
     services.device = &device;
@@ -34,6 +38,10 @@ int main(int argc, char **argv)
     services.clock = &clock;
     services.userSettings = &userSettings;
     services.programDir = AppInfo::programDir();
+    services.soundPlayer = &soundPlayer;
+    services.soundSources = [] { return std::make_unique<PulseSoundSources>(); };
+    // The source wizard's test sound, unless the user put a sound of their own there.
+    TestSound::install(services.programDir);
 
     MainWindow window(services);
     prompts.setOwner(&window);
@@ -48,6 +56,7 @@ int main(int argc, char **argv)
 
     window.load();
     Launcher launcher(&userSettings, &window);
+    QObject::connect(&launcher, &Launcher::sourceWizardRequested, &window, &MainWindow::showSourceWizard);
     launcher.start();
     return app.exec();
 }

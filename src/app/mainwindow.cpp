@@ -17,12 +17,14 @@
 #include "options/timedrecording.h"
 #include "platform/desktopservices.h"
 #include "platform/mcichannel.h"
+#include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
 #include "platform/pulsepeakstream.h"
 #include "platform/usersettings.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
 #include "windows/wavpostsavewindow.h"
+#include "wizards/sourcewizardopener.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,6 +97,20 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
             &ConvertCommands::command10);
     connect(button(QStringLiteral("command12")), &QPushButton::clicked, m_convert,
             &ConvertCommands::command12);
+
+    m_mixer = new MixerLauncher(this);
+    connect(m_mixer, &MixerLauncher::failed, this, [this] {
+        m_services.prompts->message(QStringLiteral(
+            "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
+            "set your desired recording source from there."));
+    });
+    SourceWizardServices wizardServices;
+    wizardServices.prompts = m_services.prompts;
+    wizardServices.desktop = m_services.desktop;
+    wizardServices.soundPlayer = m_services.soundPlayer;
+    wizardServices.soundSources = m_services.soundSources;
+    wizardServices.programDir = m_services.programDir;
+    m_sourceWizard = new SourceWizardOpener(wizardServices, this);
 
     m_timer2000 = new QTimer(this);
     m_timer2000->setObjectName(QStringLiteral("Timer2000"));
@@ -376,7 +392,12 @@ void MainWindow::ensureFirstRunMarker()
     if (MainWindowSettings::firstRunMarkerExists(m_services.programDir))
         return;
     MainWindowSettings::createFirstRunMarker(m_services.programDir);
-    // The Recording Source Selection Wizard is shown here once it exists.
+    showSourceWizard();
+}
+
+void MainWindow::showSourceWizard()
+{
+    m_sourceWizard->open();
 }
 
 void MainWindow::writeSettingsFiles()
@@ -467,11 +488,8 @@ void MainWindow::AlwaysOnTop(bool on)
 
 void MainWindow::startMixer()
 {
-    if (!m_services.desktop->startProgram(QStringLiteral("pavucontrol"), {QStringLiteral("--tab=4")})) {
-        m_services.prompts->message(QStringLiteral(
-            "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
-            "set your desired recording source from there."));
-    }
+    // A mixer that does not come up is reported through m_mixer's failed().
+    m_mixer->launch();
 }
 
 void MainWindow::openHelp()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -28,6 +29,10 @@ class LevelMeter;
 class EncoderRunner;
 class ConvertCommands;
 class WavPostSaveWindow;
+class MixerLauncher;
+class SoundPlayer;
+class SoundSources;
+class SourceWizardOpener;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -39,6 +44,9 @@ struct MainWindowServices {
     QString programDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
+    // The source wizard's test sound player and its list of the sound server's inputs.
+    SoundPlayer *soundPlayer = nullptr;
+    std::function<std::unique_ptr<SoundSources>()> soundSources;
 };
 
 // The main window: a skinned frameless window with the status panel, the two meter bars and the
@@ -72,6 +80,7 @@ public:
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
     QPushButton *button(const QString &objectName) const;
+    SourceWizardOpener *sourceWizard() const { return m_sourceWizard; }
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -82,6 +91,11 @@ public:
     void watchencoder(const QString &input) override;
     void showOptionsWindow(int tab) override;
     void processPendingEvents() override;
+
+public slots:
+    // The Recording Source Selection Wizard, modeless and with the focus (the launcher at the first
+    // start, the Options window's button).
+    void showSourceWizard();
 
 signals:
     void optionsWindowRequested(int tab);
@@ -118,6 +132,8 @@ private:
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
     QPointer<WavPostSaveWindow> m_wavPostSave;
+    SourceWizardOpener *m_sourceWizard = nullptr;
+    MixerLauncher *m_mixer = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
 
