@@ -4,6 +4,7 @@
 #include "fakes/fakeclock.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakemci.h"
+#include "fakes/fakesoundplayer.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/journal.h"
 #include "fakes/scriptedprompts.h"
@@ -14,14 +15,16 @@
 
 class WaveAudioDevice;
 class SystemClock;
+class PulseSoundPlayer;
 
 // The main window as main() builds it, on fakes and a fresh program folder. The journal takes the
 // calls of every fake and the files written in the program folder, in the order they happened.
 //
-// With Sound::Fake the device records command strings, the clock stands still and the level meter
-// stays off. With Sound::Server the window records through the real waveaudio device on the test
-// sound server, with the system clock and the meter running; prompts, desktop and user settings
-// are still fakes.
+// With Sound::Fake the device records command strings, the clock stands still, the level meter
+// stays off, the source wizard lists no inputs (FakeSoundSources made empty) and its test sound
+// goes to soundPlayer. With Sound::Server the window records through the real waveaudio device on
+// the test sound server, with the system clock and the meter running, and the source wizard lists
+// the server's inputs and plays there; prompts, desktop and user settings are still fakes.
 class MainWindowRig
 {
 public:
@@ -45,9 +48,11 @@ public:
     FakeDesktop desktop;
     FakeClock clock;
     FakeUserSettings settings;
+    FakeSoundPlayer soundPlayer;
     MainWindowServices services;
 
 private:
     std::unique_ptr<WaveAudioDevice> m_device;
     std::unique_ptr<SystemClock> m_systemClock;
+    std::unique_ptr<PulseSoundPlayer> m_player;
 };
