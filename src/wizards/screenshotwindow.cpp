@@ -21,8 +21,10 @@ ScreenshotWindow::ScreenshotWindow(const QString &title, const QString &picture,
     m_explanation->setObjectName(QStringLiteral("explanation"));
     m_explanation->setWordWrap(true);
     m_explanation->setTextFormat(Qt::PlainText);
-    // Never wider than the picture: the text wraps under it.
-    m_explanation->setMaximumWidth(qMax(m_picture->pixmap().width(), 360));
+    // As wide as the picture, and as tall as the text needs at that width: it wraps under it.
+    const int width = qMax(m_picture->pixmap().width(), 360);
+    m_explanation->setFixedWidth(width);
+    m_explanation->setMinimumHeight(m_explanation->heightForWidth(width));
 
     auto *close = new QPushButton(QStringLiteral("Close This Window"), this);
     close->setObjectName(QStringLiteral("closeWindow"));
@@ -35,7 +37,7 @@ ScreenshotWindow::ScreenshotWindow(const QString &title, const QString &picture,
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_picture, 0, Qt::AlignHCenter);
-    layout->addWidget(m_explanation, 0, Qt::AlignHCenter);
+    layout->addWidget(m_explanation);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -316,6 +316,11 @@ void TestSourceSelectionWizard::redButtonsShowTheirScreenshotWindow()
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(window->explanation(), ScreenshotWindows::explanation(Shot(shot)));
     QVERIFY(window->hasPicture());
+    // The whole explanation shows under the picture, however it wraps.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *text = window->findChild<QLabel *>("explanation");
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QVERIFY(text->width() >= window->findChild<QLabel *>("picture")->pixmap().width());
 
     // Asked again while open: the same window comes forward, no second one appears.
     red->click();
