@@ -31,6 +31,19 @@ bool playIntoTestSink(const QString &wavPath)
                                    {QStringLiteral("--device=vorlin_test_sink"), wavPath});
 }
 
+QString pactl(const QStringList &arguments, bool *ok)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), soundServer());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("pactl"), arguments);
+    const bool done = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return done ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
+}
+
 bool makeTone(const QString &path, double frequency, double seconds, double amplitude, int rate, int channels,
               bool square)
 {

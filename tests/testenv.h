@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The private services that `make test` starts (scripts/test-services.sh). A test that needs one
 // and does not find it fails with a clear message instead of passing silently.
@@ -18,6 +19,9 @@ QString display();
 QString sessionBus();
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
+// Runs pactl on the private sound server (also while a test points this process elsewhere) and
+// returns its output, trimmed; ok tells whether it ran and succeeded.
+QString pactl(const QStringList &arguments, bool *ok = nullptr);
 // Writes a WAV file of a sine (or a square wave when square is true) with sox.
 bool makeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5, int rate = 44100,
               int channels = 2, bool square = false);

@@ -4,11 +4,14 @@
 #include "platform/clock.h"
 #include "platform/desktopservices.h"
 #include "platform/globalhotkeys.h"
+#include "platform/pulsesoundplayer.h"
+#include "platform/pulsesoundsources.h"
 #include "platform/qtprompts.h"
 #include "platform/qtsystemtray.h"
 #include "platform/unixsignals.h"
 #include "platform/usersettings.h"
 #include "platform/waveaudiodevice.h"
+#include "wizards/testsound.h"
 
 #include <QApplication>
 
@@ -30,6 +33,7 @@ int main(int argc, char **argv)
     QSettingsUserSettings userSettings;
     std::unique_ptr<GlobalHotkeys> hotkeys = GlobalHotkeys::forPlatform();
     QtSystemTray tray;
+    PulseSoundPlayer soundPlayer;
 
     MainWindowServices services;
     services.device = &device;
@@ -40,6 +44,10 @@ int main(int argc, char **argv)
     services.hotkeys = hotkeys.get();
     services.tray = &tray;
     services.programDir = AppInfo::programDir();
+    services.soundPlayer = &soundPlayer;
+    services.soundSources = [] { return std::make_unique<PulseSoundSources>(); };
+    // The source wizard's test sound, unless the user put a sound of their own there.
+    TestSound::install(services.programDir);
 
     MainWindow window(services);
     prompts.setOwner(&window);
@@ -54,6 +62,7 @@ int main(int argc, char **argv)
 
     window.load();
     Launcher launcher(&userSettings, &window);
+    QObject::connect(&launcher, &Launcher::sourceWizardRequested, &window, &MainWindow::showSourceWizard);
     launcher.start();
     return app.exec();
 }

@@ -24,6 +24,7 @@
 #include "platform/desktopservices.h"
 #include "platform/globalhotkeys.h"
 #include "platform/mcichannel.h"
+#include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
 #include "platform/pulsepeakstream.h"
 #include "platform/usersettings.h"
@@ -31,6 +32,7 @@
 #include "windows/largefilewarning.h"
 #include "windows/updatecheckwindow.h"
 #include "windows/wavpostsavewindow.h"
+#include "wizards/sourcewizardopener.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -139,6 +141,12 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     optionsServices.bar1 = m_bar1;
     m_optionsWindow = new OptionsWindow(optionsServices, this);
     connect(this, &MainWindow::optionsWindowRequested, m_optionsWindow.data(), &OptionsWindow::showTab);
+    connect(m_optionsWindow.data(), &OptionsWindow::liveUpdateRequested, this,
+            &MainWindow::showUpdateCheckWindow);
+    m_optionsWindow->setCommandAvailable(OptionsWindow::Command::LiveUpdate, true);
+    connect(m_optionsWindow.data(), &OptionsWindow::sourceWizardRequested, this,
+            &MainWindow::showSourceWizard);
+    m_optionsWindow->setCommandAvailable(OptionsWindow::Command::SourceWizard, true);
     m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
     m_recorder = new Recorder(m_services.device, m_panel, m_recorderSettings.get(), m_services.prompts,
                               m_services.clock, this, this);
@@ -153,6 +161,20 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
     connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
     connect(button(QStringLiteral("command12")), &XpBs::clicked, m_convert, &ConvertCommands::command12);
+
+    m_mixer = new MixerLauncher(this);
+    connect(m_mixer, &MixerLauncher::failed, this, [this] {
+        m_services.prompts->message(QStringLiteral(
+            "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
+            "set your desired recording source from there."));
+    });
+    SourceWizardServices wizardServices;
+    wizardServices.prompts = m_services.prompts;
+    wizardServices.desktop = m_services.desktop;
+    wizardServices.soundPlayer = m_services.soundPlayer;
+    wizardServices.soundSources = m_services.soundSources;
+    wizardServices.programDir = m_services.programDir;
+    m_sourceWizard = new SourceWizardOpener(wizardServices, this);
 
     m_timer2000 = new QTimer(this);
     m_timer2000->setObjectName(QStringLiteral("Timer2000"));
@@ -450,7 +472,12 @@ void MainWindow::ensureFirstRunMarker()
     if (MainWindowSettings::firstRunMarkerExists(m_services.programDir))
         return;
     MainWindowSettings::createFirstRunMarker(m_services.programDir);
-    // The Recording Source Selection Wizard is shown here once it exists.
+    showSourceWizard();
+}
+
+void MainWindow::showSourceWizard()
+{
+    m_sourceWizard->open();
 }
 
 void MainWindow::writeSettingsFiles()
@@ -676,11 +703,8 @@ void MainWindow::AlwaysOnTop(bool on)
 
 void MainWindow::startMixer()
 {
-    if (!m_services.desktop->startProgram(QStringLiteral("pavucontrol"), {QStringLiteral("--tab=4")})) {
-        m_services.prompts->message(QStringLiteral(
-            "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
-            "set your desired recording source from there."));
-    }
+    // A mixer that does not come up is reported through m_mixer's failed().
+    m_mixer->launch();
 }
 
 void MainWindow::openHelp()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -35,6 +36,10 @@ class ConvertCommands;
 class WavPostSaveWindow;
 class OptionsWindow;
 class Autostart;
+class MixerLauncher;
+class SoundPlayer;
+class SoundSources;
+class SourceWizardOpener;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -52,6 +57,9 @@ struct MainWindowServices {
     QString programDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
+    // The source wizard's test sound player and its list of the sound server's inputs.
+    SoundPlayer *soundPlayer = nullptr;
+    std::function<std::unique_ptr<SoundSources>()> soundSources;
 };
 
 // The main window: a skinned frameless window with the status panel, the two meter bars and the
@@ -100,6 +108,7 @@ public:
     XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
     void showUpdateCheckWindow();
+    SourceWizardOpener *sourceWizard() const { return m_sourceWizard; }
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -110,6 +119,11 @@ public:
     void watchencoder(const QString &input) override;
     void showOptionsWindow(int tab) override;
     void processPendingEvents() override;
+
+public slots:
+    // The Recording Source Selection Wizard, modeless and with the focus (the launcher at the first
+    // start, the Options window's button).
+    void showSourceWizard();
 
 signals:
     // The Options window on a tab (-1: the tab it showed last).
@@ -162,6 +176,8 @@ private:
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
     QPointer<WavPostSaveWindow> m_wavPostSave;
+    SourceWizardOpener *m_sourceWizard = nullptr;
+    MixerLauncher *m_mixer = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
     QMenu *m_mnutray = nullptr;

@@ -1,3 +1,4 @@
+#include "app/launcher.h"
 #include "app/mainwindow.h"
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
@@ -7,6 +8,7 @@
 #include "core/recorder.h"
 #include "core/recordfile.h"
 #include "core/statuspanel.h"
+#include "fakes/fakemixer.h"
 #include "fakes/mainwindowrig.h"
 #include "meter/levelmeter.h"
 #include "options/optionsformstate.h"
@@ -15,7 +17,11 @@
 #include "options/timedrecording.h"
 #include "platform/appinfo.h"
 #include "platform/autostart.h"
+#include "platform/mixerlauncher.h"
 #include "windows/wavpostsavewindow.h"
+#include "wizards/screenshotwindows.h"
+#include "wizards/sourceselectionwizard.h"
+#include "wizards/sourcewizardopener.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +66,11 @@ private slots:
     void buttonsCarryNamesAndTooltips_data();
     void buttonsCarryNamesAndTooltips();
     void recordButtonResetsFirst();
+    void mixerFailureSaysSo_data();
     void mixerFailureSaysSo();
+    void mixerThatComesUpSaysNothing();
+    void sourceWizardAtTheFirstStartOnly();
+    void sourceWizardChangesNoOptionAndNoFile();
     void dragOnlyWithLeftButton();
     void optionsButtonShowsTheOptionsWindow();
     void unattendedYesShowsTheAutostopTab();
@@ -314,17 +324,115 @@ void TestMainWindow::recordButtonResetsFirst()
     QCOMPARE(w->automation()->takeNumber(), 1);
 }
 
+void TestMainWindow::mixerFailureSaysSo_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("mixer missing") << false;
+    QTest::newRow("mixer exits with an error at once") << true;
+}
+
 void TestMainWindow::mixerFailureSaysSo()
 {
+    QFETCH(bool, present);
+    FakeMixer mixer(present ? FakeMixer::Kind::Present : FakeMixer::Kind::Missing);
+    mixer.exitWith("1");
     MainWindowRig rig;
     auto w = rig.make();
-    rig.desktop.startResult = false;
     w->button(QStringLiteral("command7"))->click();
-    QCOMPARE(rig.desktop.programs, QStringList{QStringLiteral("pavucontrol --tab=4")});
-    QCOMPARE(rig.prompts.texts(),
-             QStringList{
-                 QStringLiteral("Could not open the Mixer. If your Soundcard uses it's own mixing panel, you "
-                                "will need to set your desired recording source from there.")});
+    QTRY_COMPARE(rig.prompts.texts(),
+                 QStringList{QStringLiteral(
+                     "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you "
+                     "will need to set your desired recording source from there.")});
+    QCOMPARE(rig.prompts.asked[0].icon, Prompts::Icon::Information);
+    if (present)
+        QCOMPARE(mixer.starts(), QStringList{QStringLiteral("--tab=4")});
+}
+
+void TestMainWindow::mixerThatComesUpSaysNothing()
+{
+    FakeMixer mixer;
+    mixer.runFor(30);
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->button(QStringLiteral("command7"))->click();
+    QTRY_VERIFY(mixer.running());
+    QCOMPARE(mixer.starts(), QStringList{QStringLiteral("--tab=4")});
+    w->findChild<MixerLauncher *>()->endWatches(); // its first second is over
+    QCoreApplication::processEvents();
+    QVERIFY(rig.prompts.asked.isEmpty());
+}
+
+void TestMainWindow::sourceWizardAtTheFirstStartOnly()
+{
+    MainWindowRig rig;
+    {
+        // The load shows the wizard and gives it the focus; the launcher then asks for it again and
+        // gets the same one.
+        auto w = rig.make();
+        QPointer<SourceSelectionWizard> wizard = w->sourceWizard()->wizard();
+        QVERIFY(wizard);
+        QVERIFY(wizard->isVisible());
+        QCOMPARE(wizard->currentPage(), SourceSelectionWizard::Page::S);
+        QTRY_COMPARE(QApplication::activeWindow(), wizard.data());
+
+        Launcher launcher(&rig.settings, w.get());
+        connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &MainWindow::showSourceWizard);
+        launcher.tick();
+        QCOMPARE(rig.settings.values.value(QStringLiteral("Options/Show Tips at Startup")).toString(),
+                 QStringLiteral("0"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->sourceWizard()->wizard(), wizard.data());
+        QCOMPARE(w->findChildren<SourceSelectionWizard *>().size(), 1);
+        w->shutdown(false);
+    }
+
+    auto w = rig.make();
+    Launcher launcher(&rig.settings, w.get());
+    connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &MainWindow::showSourceWizard);
+    QSignalSpy asked(&launcher, &Launcher::sourceWizardRequested);
+    launcher.tick();
+    QCOMPARE(asked.count(), 0);
+    QVERIFY(!w->sourceWizard()->wizard());
+    QVERIFY(w->findChildren<SourceSelectionWizard *>().isEmpty());
+    QVERIFY(w->isVisible());
+
+    // The Options window's button opens it whenever asked.
+    w->showSourceWizard();
+    QVERIFY(w->sourceWizard()->wizard()->isVisible());
+}
+
+void TestMainWindow::sourceWizardChangesNoOptionAndNoFile()
+{
+    FakeMixer missing(FakeMixer::Kind::Missing);
+    MainWindowRig rig;
+    auto w = rig.make();
+    const QByteArray optionsBefore = rig.file(QStringLiteral("vrsettings.INI"));
+    rig.journal.clear();
+    rig.mci.clear();
+    const QList<QPair<QString, QString>> pages{{"microphone", "getMixerM"}, {"otherSource", "getMixerO"}};
+    for (const auto &[choice, getMixer] : pages) {
+        SourceSelectionWizard *wizard = w->sourceWizard()->open();
+        wizard->button(choice)->click();
+        const QList<QPushButton *> buttons = wizard->findChildren<QPushButton *>();
+        for (QPushButton *b : buttons) {
+            if (b->isVisibleTo(wizard) && !b->objectName().startsWith(QLatin1String("finish")))
+                b->click();
+        }
+        QTRY_VERIFY(!wizard->button(getMixer)->isHidden());
+        wizard->button(getMixer)->click();
+        wizard->close();
+        QTRY_VERIFY(!w->sourceWizard()->wizard());
+    }
+    // Nothing written, no setting stored, the recorder left alone (its length poll aside).
+    const QStringList entries = rig.journal.entries();
+    for (const QString &entry : entries) {
+        QVERIFY2(!entry.startsWith(QLatin1String("file: ")) && !entry.startsWith(QLatin1String("settings: ")),
+                 qPrintable(entry));
+    }
+    QCOMPARE(rig.mci.withoutPoll(), QStringList());
+    QCOMPARE(rig.prompts.count(SourceSelectionWizard::mixerFailureText()), 2);
+    QCOMPARE(rig.soundPlayer.played, QStringList{rig.dir.filePath(QStringLiteral("test.wav"))});
+    QCOMPARE(rig.file(QStringLiteral("vrsettings.INI")), optionsBefore);
 }
 
 void TestMainWindow::dragOnlyWithLeftButton()

@@ -49,6 +49,8 @@ void TestVorlinProcess::endsInOrderOnSignal()
     QVERIFY(vorlin.waitForStarted(10000));
     // The first-run marker is written during the load: from then on the window is up.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(programDir + QStringLiteral("/first.INI")), 30000);
+    // The source wizard's test sound is put in the program's folder at the start.
+    QVERIFY(QFile::exists(programDir + QStringLiteral("/test.wav")));
     QTest::qWait(500);
 
     ::kill(pid_t(vorlin.processId()), signalNumber);

@@ -1,6 +1,9 @@
 #include "fakes/mainwindowrig.h"
 
+#include "fakes/fakesoundsources.h"
 #include "platform/clock.h"
+#include "platform/pulsesoundplayer.h"
+#include "platform/pulsesoundsources.h"
 #include "platform/waveaudiodevice.h"
 
 #include <QFile>
@@ -26,10 +29,15 @@ MainWindowRig::MainWindowRig(Sound sound)
         services.device = m_device.get();
         services.clock = m_systemClock.get();
         services.startMeter = true;
+        m_player = std::make_unique<PulseSoundPlayer>();
+        services.soundPlayer = m_player.get();
+        services.soundSources = [] { return std::make_unique<PulseSoundSources>(); };
     } else {
         services.device = &mci;
         services.clock = &clock;
         services.startMeter = false;
+        services.soundPlayer = &soundPlayer;
+        services.soundSources = [] { return std::make_unique<FakeSoundSources>(); };
     }
 }
 

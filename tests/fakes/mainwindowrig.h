@@ -7,6 +7,7 @@
 #include "fakes/fakeglobalhotkeys.h"
 #include "fakes/fakemci.h"
 #include "fakes/fakesystemtray.h"
+#include "fakes/fakesoundplayer.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/journal.h"
 #include "fakes/scriptedprompts.h"
@@ -17,14 +18,16 @@
 
 class WaveAudioDevice;
 class SystemClock;
+class PulseSoundPlayer;
 
 // The main window as main() builds it, on fakes and a fresh program folder. The journal takes the
 // calls of every fake and the files written in the program folder, in the order they happened.
 //
-// With Sound::Fake the device records command strings, the clock stands still and the level meter
-// stays off. With Sound::Server the window records through the real waveaudio device on the test
-// sound server, with the system clock and the meter running; prompts, desktop and user settings
-// are still fakes.
+// With Sound::Fake the device records command strings, the clock stands still, the level meter
+// stays off, the source wizard lists no inputs (FakeSoundSources made empty) and its test sound
+// goes to soundPlayer. With Sound::Server the window records through the real waveaudio device on
+// the test sound server, with the system clock and the meter running, and the source wizard lists
+// the server's inputs and plays there; prompts, desktop and user settings are still fakes.
 //
 // The hotkeys and the tray icon are fakes that register and show everything; they are not in the
 // journal unless a test hands it to them. A test may point services.hotkeys or services.tray at
@@ -55,9 +58,11 @@ public:
     FakeGlobalHotkeys hotkeys;
     FakeSystemTray tray;
     FakeAutostart autostart;
+    FakeSoundPlayer soundPlayer;
     MainWindowServices services;
 
 private:
     std::unique_ptr<WaveAudioDevice> m_device;
     std::unique_ptr<SystemClock> m_systemClock;
+    std::unique_ptr<PulseSoundPlayer> m_player;
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/soundplayer.h"
+
+#include <QStringList>
+
+// Records the sounds it was asked to play.
+class FakeSoundPlayer : public SoundPlayer
+{
+public:
+    void play(const QString &path) override { played << path; }
+
+    QStringList played;
+};
