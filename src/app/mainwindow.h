@@ -28,6 +28,8 @@ class LevelMeter;
 class EncoderRunner;
 class ConvertCommands;
 class WavPostSaveWindow;
+class RecoveryOffer;
+class UnsavedTakeGuard;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -39,6 +41,9 @@ struct MainWindowServices {
     QString programDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
+    // Where the takes left unsaved by an earlier run are looked for; empty: the recording device's
+    // spool folder.
+    QString spoolDirectory;
 };
 
 // The main window: a skinned frameless window with the status panel, the two meter bars and the
@@ -71,6 +76,7 @@ public:
     MeterBar *bar(int index) const { return index == 0 ? m_bar0 : m_bar1; }
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
+    RecoveryOffer *recoveryOffer() const { return m_recoveryOffer; }
     QPushButton *button(const QString &objectName) const;
 
     // RecorderHost
@@ -93,6 +99,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -118,6 +125,8 @@ private:
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
     QPointer<WavPostSaveWindow> m_wavPostSave;
+    std::unique_ptr<UnsavedTakeGuard> m_takeGuard;
+    RecoveryOffer *m_recoveryOffer = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
 

@@ -18,12 +18,15 @@ MainWindowRig::MainWindowRig(Sound sound)
     services.userSettings = &settings;
     services.programDir = dir.path();
     if (sound == Sound::Server) {
+        // The device spools into this rig's own folder, where the window also looks for left-over takes.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
         m_device = std::make_unique<WaveAudioDevice>();
         m_systemClock = std::make_unique<SystemClock>();
         services.device = m_device.get();
         services.clock = m_systemClock.get();
         services.startMeter = true;
     } else {
+        services.spoolDirectory = dir.filePath(QStringLiteral("spool"));
         services.device = &mci;
         services.clock = &clock;
         services.startMeter = false;

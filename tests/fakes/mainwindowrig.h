@@ -18,10 +18,10 @@ class SystemClock;
 // The main window as main() builds it, on fakes and a fresh program folder. The journal takes the
 // calls of every fake and the files written in the program folder, in the order they happened.
 //
-// With Sound::Fake the device records command strings, the clock stands still and the level meter
-// stays off. With Sound::Server the window records through the real waveaudio device on the test
-// sound server, with the system clock and the meter running; prompts, desktop and user settings
-// are still fakes.
+// With Sound::Fake the device records command strings, the clock stands still, the level meter
+// stays off and no take is left over from an earlier run. With Sound::Server the window records through the
+// real waveaudio device on the test sound server, with the system clock and the meter running, spooling into
+// a cache folder of the rig's own (XDG_CACHE_HOME); prompts, desktop and user settings are still fakes.
 class MainWindowRig
 {
 public:
