@@ -193,6 +193,8 @@ private slots:
     void endsInOrderOnSignal();
     void takeOutlivesTheEnd_data();
     void takeOutlivesTheEnd();
+    void exitButtonAsksAboutTheTake_data();
+    void exitButtonAsksAboutTheTake();
     void secondStartBringsTheFirstToTheFront_data();
     void secondStartBringsTheFirstToTheFront();
 };
@@ -334,6 +336,57 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     QVERIFY2(qAbs(heard.frequency - 1000.0) < 20.0, qPrintable(QString::number(heard.frequency)));
     QVERIFY2(heard.peak > 0.3, qPrintable(QString::number(heard.peak)));
     QCOMPARE(home.spools(), QStringList());
+}
+
+void TestVorlinProcess::exitButtonAsksAboutTheTake_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Cancel (Escape)") << "Escape" << false;
+    QTest::newRow("No") << "n" << true;
+}
+
+// Saving through the question is shown in-process (tst_mainwindow), where the save dialog is answered.
+void TestVorlinProcess::exitButtonAsksAboutTheTake()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, ends);
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    Vorlin vorlin(home);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 1, 30000);
+    const QString window = visibleWindows(vorlin.pid()).first();
+    press(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000);
+    const QString spool =
+        home.spoolDir() + QLatin1Char('/') + home.spools().filter(QStringLiteral(".wav")).value(0);
+
+    // The exit button is the one before Record.
+    press(window, {QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 2, 10000);
+    QString question;
+    for (const QString &shown : visibleWindows(vorlin.pid())) {
+        if (!transientFor(shown).isEmpty())
+            question = shown;
+    }
+    QVERIFY(!question.isEmpty());
+    press(question, {key});
+
+    if (ends) {
+        QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end after No");
+        QCOMPARE(vorlin.process().exitCode(), 0);
+        QCOMPARE(home.spools(), QStringList());
+        return;
+    }
+    // Still running, still recording into the same take.
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()), QStringList{window}, 10000);
+    const qint64 size = QFileInfo(spool).size();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(spool).size() > size + BytesPerSecond / 2, 10000);
+    QCOMPARE(vorlin.process().state(), QProcess::Running);
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(vorlin.process().waitForFinished(10000));
+    QCOMPARE(RecoverableTakes(home.spoolDir()).list().size(), 1);
 }
 
 void TestVorlinProcess::secondStartBringsTheFirstToTheFront_data()
