@@ -15,9 +15,11 @@ start_services() {
     mkdir -p "$dir/runtime" "$dir/home" "$dir/data" "$dir/config" "$dir/cache"
     chmod 700 "$dir/runtime"
 
-    # Xvfb on the first free display from :90 on; -displayfd tells which one it took.
+    # Xvfb on the first free display from :90 on; -displayfd tells which one it took. -noreset: an X
+    # server resets when its last client leaves, and a program started in that moment (the next start
+    # of Vorlin in a test) cannot connect.
     local fdfile="$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     local i
     for i in $(seq 1 100); do
