@@ -62,6 +62,7 @@ int main(int argc, char **argv)
 
     // A logout or Ctrl+C ends Vorlin through the same shutdown as the exit button, without questions.
     SessionEnd sessionEnd(&window);
+    // A later start asks for the window, wherever it is: hidden in the tray, minimized or covered.
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
         if (window.isShutDown())
             return;
