@@ -123,9 +123,11 @@ start_services() {
     chmod 700 "$dir/runtime"
     : >"$dir/started"
 
-    # Xvfb on the first free display from :90 on; -displayfd tells which one it took.
+    # Xvfb on the first free display from :90 on; -displayfd tells which one it took. -noreset: an X
+    # server resets when its last client leaves, and a program started in that moment (the next start
+    # of Vorlin in a test) cannot connect.
     local fdfile="$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     echo xvfb >>"$dir/started"
     local i

@@ -1,5 +1,6 @@
 #include "app/launcher.h"
 #include "app/mainwindow.h"
+#include "app/sessionend.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/desktopservices.h"
@@ -8,6 +9,7 @@
 #include "platform/pulsesoundsources.h"
 #include "platform/qtprompts.h"
 #include "platform/qtsystemtray.h"
+#include "platform/singleinstance.h"
 #include "platform/unixsignals.h"
 #include "platform/usersettings.h"
 #include "platform/waveaudiodevice.h"
@@ -25,6 +27,26 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(AppInfo::applicationId());
     QApplication::setWindowIcon(AppInfo::windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One Vorlin per user: a second start brings the first one's window to the front and ends.
+    SingleInstance instance;
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        if (!instance.error().isEmpty())
+            qWarning("vorlin: later starts cannot reach this one: %s", qPrintable(instance.error()));
+        break;
+    case SingleInstance::Claim::Unchecked:
+        qWarning("vorlin: cannot tell whether Vorlin already runs: %s", qPrintable(instance.error()));
+        break;
+    case SingleInstance::Claim::Another:
+        if (instance.askFirstToShow())
+            return 0;
+        QtPrompts(nullptr).message(
+            QStringLiteral("Vorlin is already running (process %1), but it does not answer.")
+                .arg(instance.holderProcessId()),
+            Prompts::Icon::Warning, QString());
+        return 1;
+    }
 
     WaveAudioDevice device;
     QtPrompts prompts;
@@ -54,10 +76,17 @@ int main(int argc, char **argv)
     QObject::connect(&window, &MainWindow::shutDownFinished, &app, &QApplication::quit, Qt::QueuedConnection);
 
     // A logout or Ctrl+C ends Vorlin through the same shutdown as the exit button, without questions.
-    UnixSignals signals_;
-    QObject::connect(&signals_, &UnixSignals::terminationRequested, &window, [&window] {
-        if (!window.isShutDown())
-            window.shutdown(false);
+    SessionEnd sessionEnd(&window);
+    // A later start asks for the window, wherever it is: hidden in the tray, minimized or covered.
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
+        if (window.isShutDown())
+            return;
+        if (window.isMinimized())
+            window.showNormal();
+        else
+            window.show();
+        window.raise();
+        window.activateWindow();
     });
 
     window.load();

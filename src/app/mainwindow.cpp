@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/mainwindowsettings.h"
+#include "app/unsavedtakeguard.h"
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
@@ -28,8 +29,10 @@
 #include "platform/prompts.h"
 #include "platform/pulsepeakstream.h"
 #include "platform/usersettings.h"
+#include "platform/waveaudiodevice.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
+#include "windows/recoveryoffer.h"
 #include "windows/updatecheckwindow.h"
 #include "windows/wavpostsavewindow.h"
 #include "wizards/sourcewizardopener.h"
@@ -154,6 +157,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_optionsPresenter->setReadoutSource([this] { return m_recorder->elapsedText(); },
                                          [this] { return m_recorder->sizeText(); });
     connect(m_options, &OptionsStore::showOptionsRequested, this, &MainWindow::showOptionsWindow);
+    m_takeGuard = std::make_unique<UnsavedTakeGuard>(m_recorder, m_automation, m_services.prompts);
+    m_recoveryOffer = new RecoveryOffer(
+        m_services.spoolDirectory.isEmpty() ? WaveAudioDevice::spoolDirectory() : m_services.spoolDirectory,
+        m_services.prompts, m_services.desktop, m_recorderSettings.get(), this, &m_recorder->paths(), this);
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
@@ -398,10 +405,19 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The window manager's close (Alt+F4) is an exit like the exit button.
+    // The window manager's close (Alt+F4) is an exit like the exit button; Cancel keeps the window.
     if (!m_shutDown)
         shutdown(true);
-    event->accept();
+    event->setAccepted(m_shutDown);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Takes an earlier run left unsaved are offered once the user sees the window: a start in the tray
+    // shows it only until Timer2000 hides it again, so there the offer waits for the next showing.
+    if (!m_shutDown && !m_timer2000->isActive())
+        m_recoveryOffer->offerSoon();
 }
 
 void MainWindow::load()
@@ -510,6 +526,9 @@ void MainWindow::writeSettingsFiles()
 
 void MainWindow::command6()
 {
+    // Asked before anything of the exit happens, so that Cancel leaves everything as it was.
+    if (!m_shutDown && !m_takeGuard->settleBeforeExit())
+        return;
     m_recorder->closeDevice();
     writeSettingsFiles();
     shutdown(true);
@@ -525,7 +544,13 @@ void MainWindow::shutdown(bool askQuestions)
 {
     if (m_shutDown)
         return;
+    if (askQuestions && !m_takeGuard->settleBeforeExit())
+        return;
+    // Ended by a signal while the question was open.
+    if (m_shutDown)
+        return;
     m_shutDown = true;
+    m_recoveryOffer->stop();
 
     m_services.tray->remove();
     for (int id = 0; id < 3; ++id) {
@@ -546,6 +571,7 @@ void MainWindow::shutdown(bool askQuestions)
             m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir));
     }
 
+    m_takeGuard->keepForRecovery();
     m_recorder->closeDevice();
     writeSettingsFiles();
 

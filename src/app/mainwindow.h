@@ -40,6 +40,8 @@ class MixerLauncher;
 class SoundPlayer;
 class SoundSources;
 class SourceWizardOpener;
+class RecoveryOffer;
+class UnsavedTakeGuard;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -60,6 +62,9 @@ struct MainWindowServices {
     // The source wizard's test sound player and its list of the sound server's inputs.
     SoundPlayer *soundPlayer = nullptr;
     std::function<std::unique_ptr<SoundSources>()> soundSources;
+    // Where the takes left unsaved by an earlier run are looked for; empty: the recording device's
+    // spool folder.
+    QString spoolDirectory;
 };
 
 // The main window: a skinned frameless window with the status panel, the two meter bars and the
@@ -109,6 +114,7 @@ public:
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
     void showUpdateCheckWindow();
     SourceWizardOpener *sourceWizard() const { return m_sourceWizard; }
+    RecoveryOffer *recoveryOffer() const { return m_recoveryOffer; }
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -136,6 +142,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 public slots:
@@ -178,6 +185,8 @@ private:
     QPointer<WavPostSaveWindow> m_wavPostSave;
     SourceWizardOpener *m_sourceWizard = nullptr;
     MixerLauncher *m_mixer = nullptr;
+    std::unique_ptr<UnsavedTakeGuard> m_takeGuard;
+    RecoveryOffer *m_recoveryOffer = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
     QMenu *m_mnutray = nullptr;

@@ -104,6 +104,15 @@ void Recorder::closeDevice()
     send(QStringLiteral("close capture"));
 }
 
+int Recorder::keepTakeForRecovery(QString *keptPath)
+{
+    m_timer3->stop();
+    m_lastResult = m_mci->keepTakeForRecovery(keptPath);
+    // Even after a failure the spool stays on disk with what it holds: the device has let go of it.
+    m_takeUnsaved = false;
+    return m_lastResult;
+}
+
 void Recorder::stopCapture()
 {
     send(QStringLiteral("stop capture"));
@@ -276,7 +285,7 @@ void Recorder::doreset()
     m_sizeText = QStringLiteral("0");
 }
 
-void Recorder::dosave()
+bool Recorder::dosave()
 {
     if (leadingNumber(m_sizeText) > 30.0) {
         m_host->restoreNormalWindow();
@@ -286,7 +295,7 @@ void Recorder::dosave()
     const QString chosen =
         m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"), m_settings->programDir());
     if (chosen.isEmpty())
-        return;
+        return false;
 
     m_paths.LastSavedPath = chosen;
     statusLine(2, QStringLiteral(" File Saved"));
@@ -298,7 +307,7 @@ void Recorder::dosave()
     if (fileExists(m_paths.LastSavedPath) &&
         !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
-        return;
+        return false;
 
     m_host->processPendingEvents();
 
@@ -312,7 +321,7 @@ void Recorder::dosave()
                 deviceErrorText(result) +
                 QStringLiteral("\n\nThe recording is kept: press Save to choose another place."),
             Prompts::Icon::Warning);
-        return;
+        return false;
     }
     if (!hasSpace(savePath))
         m_timer2->stop();
@@ -333,6 +342,7 @@ void Recorder::dosave()
         m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
         m_host->showWavPostSaveWindow();
     }
+    return true;
 }
 
 void Recorder::increment()

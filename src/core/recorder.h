@@ -38,11 +38,17 @@ public:
     // take as the Stop button does, keeping it, and tells the user why.
     void captureEnded(int result);
     void doplayback();
-    void dosave();
+    // True when the take was written where the user chose; false when the dialog was cancelled or the
+    // save failed (the take stays in the device).
+    bool dosave();
     void doreset();
     void increment();
     // Closes the device at exit.
     void closeDevice();
+    // At an exit without questions: ends any capture keeping everything up to now and leaves the take
+    // on disk for the next start to offer back (see MciChannel). Returns the device's result (0 = kept
+    // or nothing to keep); keptPath gets the spool's path.
+    int keepTakeForRecovery(QString *keptPath = nullptr);
 
     // The device commands that others need too; each is sent from here only.
     // "close all" then "open new type waveaudio alias capture": the device opened empty, as at

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -52,6 +53,38 @@ bool QtPrompts::question(const QString &text, Icon icon, const QString &title)
 {
     QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::Yes | QMessageBox::No, m_owner);
     return box.exec() == QMessageBox::Yes;
+}
+
+Prompts::Answer QtPrompts::questionWithCancel(const QString &text, Icon icon, const QString &title)
+{
+    QMessageBox box(toQt(icon), titleOr(title), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    // Read from the button pressed: a box ended by the program's exit pressed none.
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == box.button(QMessageBox::Yes))
+        return Answer::Yes;
+    if (clicked && clicked == box.button(QMessageBox::No))
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+int QtPrompts::choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+                      Icon icon, const QString &title)
+{
+    QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::NoButton, m_owner);
+    QList<QPushButton *> pushButtons;
+    for (const QString &caption : buttons)
+        pushButtons << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultButton >= 0 && defaultButton < pushButtons.size())
+        box.setDefaultButton(pushButtons.at(defaultButton));
+    if (escapeButton >= 0 && escapeButton < pushButtons.size())
+        box.setEscapeButton(pushButtons.at(escapeButton));
+    box.exec();
+    const qsizetype chosen = pushButtons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return chosen >= 0 ? int(chosen) : escapeButton;
 }
 
 QString QtPrompts::saveFileName(const QString &title, const QString &filter, const QString &directory,

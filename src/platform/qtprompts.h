@@ -16,6 +16,9 @@ public:
 
     void message(const QString &text, Icon icon, const QString &title) override;
     bool question(const QString &text, Icon icon, const QString &title) override;
+    Answer questionWithCancel(const QString &text, Icon icon, const QString &title) override;
+    int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+               Icon icon, const QString &title) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &directory,
                          const QString &fileName) override;
     QString openFileName(const QString &title, const QString &filter, const QString &directory,

@@ -18,6 +18,7 @@
 #include "platform/appinfo.h"
 #include "platform/autostart.h"
 #include "platform/mixerlauncher.h"
+#include "platform/prompts.h"
 #include "windows/wavpostsavewindow.h"
 #include "wizards/screenshotwindows.h"
 #include "wizards/sourceselectionwizard.h"
@@ -49,6 +50,21 @@ const QString kExitQuestion = QStringLiteral(
 const QStringList kSettingsWrites{"file: write settings9.INI", "file: write settingsxy.INI"};
 const QStringList kShutdownWrites = kSettingsWrites + QStringList{"file: write vrsettings.INI"};
 
+const QString kUnsavedQuestion =
+    QStringLiteral("The current recording has not been saved. Save it before exiting?");
+
+// The journal without the length poll, which runs whenever the event loop does.
+QStringList withoutPoll(const QStringList &entries)
+{
+    QStringList out;
+    for (const QString &e : entries) {
+        if (!e.startsWith(QLatin1String("device: set capture time format")) &&
+            !e.startsWith(QLatin1String("device: status capture")))
+            out << e;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -63,6 +79,10 @@ private slots:
     void exitQuestionOnlyForVisibleFiles_data();
     void exitQuestionOnlyForVisibleFiles();
     void shutdownWithoutQuestionsAsksNothing();
+    void exitWithAnUnsavedTake_data();
+    void exitWithAnUnsavedTake();
+    void endWithoutQuestionsKeepsTheTake_data();
+    void endWithoutQuestionsKeepsTheTake();
     void buttonsCarryNamesAndTooltips_data();
     void buttonsCarryNamesAndTooltips();
     void recordButtonResetsFirst();
@@ -180,11 +200,15 @@ void TestMainWindow::shutdownOrderAndLastValues()
     auto *postSave = w->findChild<WavPostSaveWindow *>();
     QVERIFY(postSave && postSave->isVisible());
     QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    rig.prompts.cancelAnswers << Prompts::Answer::No;
     rig.journal.clear();
     w->shutdown(true);
 
-    // The take's device is closed before anything is written; nobody is asked anything.
-    QCOMPARE(rig.journal.entries(), QStringList{"device: close capture"} + kShutdownWrites);
+    // The take being recorded is the one question (its discard closes the device's take); the device is
+    // closed before anything is written.
+    QCOMPARE(rig.journal.entries(), (QStringList{"prompt: question " + kUnsavedQuestion, "device: close all",
+                                                 "device: close capture"} +
+                                     kShutdownWrites));
     QVERIFY(!w->recorder()->Timer2()->isActive());
     QVERIFY(!w->recorder()->Timer3()->isActive());
     QVERIFY(!w->automation()->Timer4()->isActive());
@@ -260,6 +284,171 @@ void TestMainWindow::shutdownWithoutQuestionsAsksNothing()
     QVERIFY(rig.prompts.asked.isEmpty());
     QCOMPARE(rig.journal.entries(), QStringList{"device: close capture"} + kShutdownWrites);
     QVERIFY(!rig.file(QStringLiteral("vrsettings.INI")).isEmpty());
+}
+
+void TestMainWindow::exitWithAnUnsavedTake_data()
+{
+    QTest::addColumn<QString>("how");    // "exit button", "window closed", "tray exit"
+    QTest::addColumn<bool>("recording"); // else stopped and not saved
+    QTest::addColumn<int>("answer");     // Prompts::Answer
+    QTest::addColumn<QString>("saveAs"); // the save dialog's answer; empty cancels it
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("autosave");
+    QTest::addColumn<QString>("outcome"); // "saved", "autosaved", "discarded", "kept running"
+
+    const int yes = int(Prompts::Answer::Yes);
+    const int no = int(Prompts::Answer::No);
+    const int cancel = int(Prompts::Answer::Cancel);
+    QTest::newRow("recording, Yes") << "exit button" << true << yes << "take.wav" << false << false
+                                    << "saved";
+    QTest::newRow("recording, No") << "exit button" << true << no << "" << false << false << "discarded";
+    QTest::newRow("recording, Cancel")
+        << "exit button" << true << cancel << "" << false << false << "kept running";
+    QTest::newRow("recording, Yes, autosave on")
+        << "exit button" << true << yes << "" << false << true << "autosaved";
+    QTest::newRow("recording, Yes, save dialog cancelled")
+        << "exit button" << true << yes << "" << false << false << "kept running";
+    QTest::newRow("stopped, Yes, save failed")
+        << "exit button" << false << yes << "take.wav" << true << false << "kept running";
+    QTest::newRow("window closed, stopped, Yes")
+        << "window closed" << false << yes << "take.wav" << false << false << "saved";
+    QTest::newRow("window closed, recording, Cancel")
+        << "window closed" << true << cancel << "" << false << false << "kept running";
+    QTest::newRow("tray exit, stopped, No")
+        << "tray exit" << false << no << "" << false << false << "discarded";
+    QTest::newRow("tray exit, recording, Cancel")
+        << "tray exit" << true << cancel << "" << false << false << "kept running";
+}
+
+void TestMainWindow::exitWithAnUnsavedTake()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, recording);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, autosave);
+    QFETCH(QString, outcome);
+
+    MainWindowRig rig;
+    auto w = rig.make();
+    const QString folder = rig.dir.filePath(QStringLiteral("autosave"));
+    w->options()->setOption(Opt::AutosaveDir, folder);
+    w->options()->setOption(Opt::Autosave, autosave ? 1 : 0);
+    w->options()->setOption(Opt::WarnAutosavedOnExit, 1);
+    w->options()->setOption(Opt::AutoConvertMp3, 0);
+    w->options()->setOption(Opt::OutputWav, true);
+    w->options()->setOption(Opt::OutputMp3, false);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->button(QStringLiteral("Command2"))->click();
+    if (!recording)
+        w->button(QStringLiteral("Command3"))->click();
+    QVERIFY(w->recorder()->hasUnsavedTake());
+    rig.mci.writeFiles = true;
+    if (saveFails)
+        rig.mci.failures.insert(QStringLiteral("save capture"), 275);
+    const QString saved = saveAs.isEmpty() ? QString() : rig.dir.filePath(QStringLiteral("takes/") + saveAs);
+    QDir().mkpath(rig.dir.filePath(QStringLiteral("takes")));
+    rig.prompts.fileNames << saved;
+    rig.prompts.cancelAnswers << Prompts::Answer(answer);
+    rig.prompts.answers << false; // the autosave folder's question, when it comes
+    QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    rig.prompts.asked.clear();
+    rig.journal.clear();
+
+    bool closed = false;
+    if (how == QLatin1String("exit button"))
+        w->button(QStringLiteral("command6"))->click();
+    else if (how == QLatin1String("window closed"))
+        closed = w->close();
+    else
+        w->shutdown(true);
+
+    // Asked before anything else happened.
+    const QStringList journal = withoutPoll(rig.journal.entries());
+    QVERIFY(!journal.isEmpty());
+    QCOMPARE(journal.first(), "prompt: question " + kUnsavedQuestion);
+    QCOMPARE(rig.prompts.asked.first().buttons, (QStringList{"Yes", "No", "Cancel"}));
+    QCOMPARE(rig.mci.takesKept, 0);
+
+    const QStringList devices = withoutPoll(rig.journal.entriesOf(QStringLiteral("device")));
+    if (outcome == QLatin1String("kept running")) {
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(!w->isShutDown());
+        QVERIFY(w->isVisible());
+        QCOMPARE(closed, false);
+        QVERIFY(w->recorder()->hasUnsavedTake());
+        // Nothing of the take was closed, and a recording goes on unless the user's Yes stopped it.
+        for (const QString &command : devices)
+            QVERIFY2(!command.startsWith(QLatin1String("close")), qPrintable(command));
+        QCOMPARE(w->recorder()->Timer3()->isActive(), recording && answer != int(Prompts::Answer::Yes));
+        QVERIFY(rig.mci.savedPaths.isEmpty());
+        if (saveFails)
+            QVERIFY(
+                rig.prompts.texts().last().startsWith(QLatin1String("The recording could not be saved to:")));
+        return;
+    }
+
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(w->isShutDown());
+    QVERIFY(!w->isVisible());
+    if (how == QLatin1String("window closed"))
+        QVERIFY(closed);
+    if (outcome == QLatin1String("discarded")) {
+        QCOMPARE(devices.first(), QStringLiteral("close all"));
+        QVERIFY(rig.mci.savedPaths.isEmpty());
+    } else if (outcome == QLatin1String("saved")) {
+        QCOMPARE(rig.mci.savedPaths, QStringList{saved});
+        QVERIFY(QFile::exists(saved));
+        if (recording)
+            QCOMPARE(devices.first(), QStringLiteral("stop capture"));
+    } else {
+        // Stopped as the Stop button stops, it was autosaved; no save dialog.
+        QVERIFY(devices.contains(QStringLiteral("stop capture")));
+        QCOMPARE(rig.mci.savedPaths, QStringList{folder + QStringLiteral("/autos1.wav")});
+        QCOMPARE(rig.prompts.count(kExitQuestion), 1); // the autosave folder's question still follows
+    }
+    for (const ScriptedPrompts::Asked &a : rig.prompts.asked)
+        QVERIFY(a.kind != QLatin1String("save") || outcome == QLatin1String("saved"));
+}
+
+void TestMainWindow::endWithoutQuestionsKeepsTheTake_data()
+{
+    QTest::addColumn<QString>("take");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("recording") << "recording" << 1;
+    QTest::newRow("stopped, not saved") << "stopped" << 1;
+    QTest::newRow("saved") << "saved" << 0;
+    QTest::newRow("none") << "none" << 0;
+}
+
+void TestMainWindow::endWithoutQuestionsKeepsTheTake()
+{
+    QFETCH(QString, take);
+    QFETCH(int, kept);
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->options()->setOption(Opt::OutputMp3, false);
+    if (take != QLatin1String("none"))
+        w->button(QStringLiteral("Command2"))->click();
+    if (take == QLatin1String("stopped") || take == QLatin1String("saved"))
+        w->button(QStringLiteral("Command3"))->click();
+    if (take == QLatin1String("saved")) {
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("saved.wav"));
+        w->button(QStringLiteral("command5"))->click();
+        QVERIFY(!w->recorder()->hasUnsavedTake());
+    }
+    rig.prompts.asked.clear();
+    rig.journal.clear();
+    w->shutdown(false);
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QCOMPARE(rig.mci.takesKept, kept);
+    // Kept before the device is closed, so that closing cannot discard it; then the usual end.
+    const QStringList keep = kept ? QStringList{"device: keep take for recovery"} : QStringList();
+    QCOMPARE(withoutPoll(rig.journal.entries()),
+             keep + QStringList{"device: close capture"} + kShutdownWrites);
+    QVERIFY(w->isShutDown());
 }
 
 void TestMainWindow::buttonsCarryNamesAndTooltips_data()

@@ -1,16 +1,168 @@
 // The installed program as a user starts it: on a display, with a sound server, ended by the
-// session's signals.
+// session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
+#include "app/mainwindowsettings.h"
+#include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
+#include "platform/recoverabletakes.h"
+#include "platform/takesidecar.h"
+#include "platform/wavfile.h"
 #include "testenv.h"
+#include "windows/recoveryoffer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr qint64 BytesPerSecond = 176400; // the default format: 44100 Hz, 16 bits, stereo
+
+// A user's home of its own for each test: program folder, settings, spool folder and runtime
+// folder (where the one-Vorlin lock lives).
+class Home
+{
+public:
+    Home()
+    {
+        QDir().mkpath(runtimeDir());
+        QFile::setPermissions(runtimeDir(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), TestEnv::display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        return env;
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString programDir() const { return m_dir.filePath(QStringLiteral("data/vorlin")); }
+    QString spoolDir() const { return m_dir.filePath(QStringLiteral("cache/vorlin")); }
+    QString runtimeDir() const { return m_dir.filePath(QStringLiteral("runtime")); }
+    QStringList spools() const
+    {
+        return QDir(spoolDir()).entryList({QStringLiteral("vorlin-take-*")}, QDir::Files, QDir::Name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One run of the program in a home; killed at the end of the test if still running.
+class Vorlin
+{
+public:
+    explicit Vorlin(const Home &home)
+    {
+        m_process.setProcessEnvironment(home.environment());
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral(VORLIN_BINARY), {});
+    }
+    ~Vorlin()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QProcess &process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+QString output(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(15000))
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The windows of a process that are on the screen, in decimal as xdotool names them.
+QStringList visibleWindows(qint64 pid)
+{
+    return output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--pid"), QString::number(pid)})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The window a dialog belongs to, empty for a window of its own.
+QString transientFor(const QString &window)
+{
+    return output(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")})
+        .section(QLatin1Char('#'), 1)
+        .trimmed();
+}
+
+// The windows on the root window, the topmost first (as xwininfo lists them).
+QList<quint64> stackingTopFirst()
+{
+    QList<quint64> windows;
+    const QStringList lines =
+        output(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
+            .split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString word = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        bool ok = false;
+        const quint64 id = word.startsWith(QLatin1String("0x")) ? word.mid(2).toULongLong(&ok, 16) : 0;
+        if (ok)
+            windows << id;
+    }
+    return windows;
+}
+
+bool isAbove(quint64 window, quint64 other)
+{
+    const QList<quint64> order = stackingTopFirst();
+    return order.contains(window) && order.contains(other) && order.indexOf(window) < order.indexOf(other);
+}
+
+// Gives the window the keyboard (there is no window manager on the test display) and types.
+void press(const QString &window, const QStringList &keys)
+{
+    output(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    output(QStringLiteral("xdotool"),
+           QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+}
+
+
+struct Header {
+    bool valid = false;
+    qint64 dataSize = 0;
+};
+
+// The canonical 44-byte header the spool writer keeps up to date.
+Header spoolHeader(const QString &path)
+{
+    QFile f(path);
+    Header h;
+    if (!f.open(QIODevice::ReadOnly))
+        return h;
+    const QByteArray b = f.read(44);
+    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
+        return h;
+    h.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
+    h.valid = true;
+    return h;
+}
+
+} // namespace
 
 class TestVorlinProcess : public QObject
 {
@@ -19,6 +171,12 @@ private slots:
     void endsInOrderOnSignal_data();
     void endsInOrderOnSignal();
     void hotkeysRecordAnAutosavedTake();
+    void takeOutlivesTheEnd_data();
+    void takeOutlivesTheEnd();
+    void exitButtonAsksAboutTheTake_data();
+    void exitButtonAsksAboutTheTake();
+    void secondStartBringsTheFirstToTheFront_data();
+    void secondStartBringsTheFirstToTheFront();
 };
 
 void TestVorlinProcess::endsInOrderOnSignal_data()
@@ -34,31 +192,21 @@ void TestVorlinProcess::endsInOrderOnSignal()
     REQUIRE_DISPLAY();
     REQUIRE_SOUND_SERVER();
 
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), TestEnv::display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    const QString programDir = home.filePath(QStringLiteral("data/vorlin"));
-
-    QProcess vorlin;
-    vorlin.setProcessEnvironment(env);
-    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
-    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
-    QVERIFY(vorlin.waitForStarted(10000));
+    Home home;
+    Vorlin vorlin(home);
+    QVERIFY(vorlin.process().waitForStarted(10000));
     // The first-run marker is written during the load: from then on the window is up.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(programDir + QStringLiteral("/first.INI")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.programDir() + QStringLiteral("/first.INI")), 30000);
     // The source wizard's test sound is put in the program's folder at the start.
-    QVERIFY(QFile::exists(programDir + QStringLiteral("/test.wav")));
+    QVERIFY(QFile::exists(home.programDir() + QStringLiteral("/test.wav")));
     QTest::qWait(500);
 
-    ::kill(pid_t(vorlin.processId()), signalNumber);
-    QVERIFY2(vorlin.waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
-    QCOMPARE(vorlin.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vorlin.exitCode(), 0);
+    ::kill(pid_t(vorlin.pid()), signalNumber);
+    QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
+    QCOMPARE(vorlin.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vorlin.process().exitCode(), 0);
     for (const char *name : {"vrsettings.INI", "settings9.INI", "settingsxy.INI"}) {
-        QFile f(programDir + QLatin1Char('/') + QLatin1String(name));
+        QFile f(home.programDir() + QLatin1Char('/') + QLatin1String(name));
         QVERIFY2(f.open(QIODevice::ReadOnly), name);
         QVERIFY2(f.readAll().endsWith("\r\n"), name);
     }
@@ -121,5 +269,237 @@ void TestVorlinProcess::hotkeysRecordAnAutosavedTake()
     QCOMPARE(vorlin.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestVorlinProcess)
+void TestVorlinProcess::takeOutlivesTheEnd_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    // 4 s takes stand in for the longer ones users lose; the second of slack is the same.
+    QTest::newRow("SIGTERM at 4 s") << int(SIGTERM);
+    QTest::newRow("kill -9 at 4 s") << int(SIGKILL);
+}
+
+void TestVorlinProcess::takeOutlivesTheEnd()
+{
+    QFETCH(int, signalNumber);
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    TonePlayer tone(home.path(QString()));
+    QVERIFY(tone.isPlaying());
+
+    auto first = std::make_unique<Vorlin>(home);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first->pid()).size(), 1, 30000);
+    const qint64 firstPid = first->pid();
+    const QString window = visibleWindows(firstPid).first();
+    // Record: the keyboard starts on the title bar's first button; two Tabs on is Record.
+    press(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000); // the spool and its sidecar
+    QElapsedTimer recording;
+    recording.start();
+    QTest::qWait(4000);
+    ::kill(pid_t(first->pid()), signalNumber);
+    const qint64 recordedMs = recording.elapsed();
+    QVERIFY2(first->process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
+    if (signalNumber == SIGTERM) {
+        QCOMPARE(first->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->process().exitCode(), 0);
+    }
+    first.reset();
+
+    // Before any restart: a valid WAV file holding all but at most the last second, and its sidecar.
+    const QStringList files = home.spools();
+    QCOMPARE(files.size(), 2);
+    const QString spool = home.spoolDir() + QLatin1Char('/') + files.filter(QStringLiteral(".wav")).value(0);
+    const Header header = spoolHeader(spool);
+    QVERIFY2(header.valid, qPrintable(spool));
+    const qint64 onDisk = QFileInfo(spool).size() - WavFile::HeaderSize;
+    QVERIFY2(header.dataSize <= onDisk && header.dataSize >= (recordedMs - 1000) * BytesPerSecond / 1000,
+             qPrintable(QStringLiteral("header %1 bytes, %2 on disk, %3 ms recorded")
+                            .arg(header.dataSize)
+                            .arg(onDisk)
+                            .arg(recordedMs)));
+    TakeSidecar sidecar;
+    QVERIFY(TakeSidecar::read(TakeSidecar::pathFor(spool), &sidecar));
+    QCOMPARE(sidecar.processId, firstPid);
+    // Ended in order, Vorlin stopped the take and let go of it; killed, it could not.
+    QCOMPARE(sidecar.kept, signalNumber == SIGTERM);
+    if (signalNumber == SIGTERM)
+        QCOMPARE(header.dataSize, onDisk);
+    const QList<RecoverableTakes::Take> left = RecoverableTakes(home.spoolDir()).list();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().state, RecoverableTakes::State::Recoverable);
+    QVERIFY2(
+        qAbs(left.first().lengthMs - recordedMs) <= 1000,
+        qPrintable(QStringLiteral("%1 ms kept, %2 ms recorded").arg(left.first().lengthMs).arg(recordedMs)));
+
+    // The next start offers it over its window; Later keeps it for the start after.
+    const QByteArray before = [&] {
+        QFile f(spool);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        Vorlin next(home);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.pid()).size(), 2, 30000);
+        // The offer is a dialog of the main window.
+        QString offer;
+        for (const QString &shown : visibleWindows(next.pid())) {
+            if (!transientFor(shown).isEmpty())
+                offer = shown;
+        }
+        QVERIFY(!offer.isEmpty());
+        press(offer, {QStringLiteral("l")});
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.pid()).size(), 1, 10000);
+        ::kill(pid_t(next.pid()), SIGTERM);
+        QVERIFY(next.process().waitForFinished(10000));
+        QCOMPARE(next.process().exitCode(), 0);
+    }
+    QCOMPARE(home.spools(), files);
+    QFile after(spool);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+
+    // Saved through the offer: the whole take, holding the tone.
+    RecorderRig rig;
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    RecoveryOffer recovery(home.spoolDir(), &rig.prompts, &rig.desktop, rig.settings.get(), &rig.host,
+                           &rig.recorder->paths());
+    const QString saved = home.path(QStringLiteral("recovered.wav"));
+    rig.prompts.choices << RecoveryOffer::Save;
+    rig.prompts.fileNames << saved;
+    recovery.offer();
+    QCOMPARE(rig.prompts.texts().value(0), RecoveryOffer::offerText(left.first()));
+    WavAnalysis wav;
+    QVERIFY2(wav.load(saved), qPrintable(wav.error()));
+    QVERIFY2(qAbs(wav.seconds() * 1000 - recordedMs) <= 1000, qPrintable(QString::number(wav.seconds())));
+    const WavAnalysis::Tone heard = wav.tone(0, 22050, wav.frames() - 44100);
+    QVERIFY2(qAbs(heard.frequency - 1000.0) < 20.0, qPrintable(QString::number(heard.frequency)));
+    QVERIFY2(heard.peak > 0.3, qPrintable(QString::number(heard.peak)));
+    QCOMPARE(home.spools(), QStringList());
+}
+
+void TestVorlinProcess::exitButtonAsksAboutTheTake_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Cancel (Escape)") << "Escape" << false;
+    QTest::newRow("No") << "n" << true;
+}
+
+// Saving through the question is shown in-process (tst_mainwindow), where the save dialog is answered.
+void TestVorlinProcess::exitButtonAsksAboutTheTake()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, ends);
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    Vorlin vorlin(home);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 1, 30000);
+    const QString window = visibleWindows(vorlin.pid()).first();
+    press(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000);
+    const QString spool =
+        home.spoolDir() + QLatin1Char('/') + home.spools().filter(QStringLiteral(".wav")).value(0);
+
+    // The exit button is the one before Record.
+    press(window, {QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 2, 10000);
+    QString question;
+    for (const QString &shown : visibleWindows(vorlin.pid())) {
+        if (!transientFor(shown).isEmpty())
+            question = shown;
+    }
+    QVERIFY(!question.isEmpty());
+    press(question, {key});
+
+    if (ends) {
+        QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end after No");
+        QCOMPARE(vorlin.process().exitCode(), 0);
+        QCOMPARE(home.spools(), QStringList());
+        return;
+    }
+    // Still running, still recording into the same take.
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()), QStringList{window}, 10000);
+    const qint64 size = QFileInfo(spool).size();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(spool).size() > size + BytesPerSecond / 2, 10000);
+    QCOMPARE(vorlin.process().state(), QProcess::Running);
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(vorlin.process().waitForFinished(10000));
+    QCOMPARE(RecoverableTakes(home.spoolDir()).list().size(), 1);
+}
+
+void TestVorlinProcess::secondStartBringsTheFirstToTheFront_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::newRow("first covered by another window") << "covered";
+    QTest::newRow("first hidden in the tray") << "tray";
+    QTest::newRow("lock left by a killed Vorlin") << "stale lock";
+}
+
+void TestVorlinProcess::secondStartBringsTheFirstToTheFront()
+{
+    QFETCH(QString, first);
+    REQUIRE_DISPLAY();
+    Home home;
+    if (first == QLatin1String("tray")) {
+        QVERIFY(QDir().mkpath(home.programDir()));
+        MainWindowSettings settings;
+        settings.OptTrayOnStart = 1;
+        QVERIFY(settings.write(home.programDir()));
+    }
+    if (first == QLatin1String("stale lock")) {
+        Vorlin crashed(home);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(crashed.pid()).size(), 1, 30000);
+        crashed.process().kill();
+        QVERIFY(crashed.process().waitForFinished(10000));
+        QVERIFY(QFile::exists(home.runtimeDir() + QStringLiteral("/vorlin.lock")));
+    }
+
+    Vorlin running(home);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(running.pid()).size(), 1, 30000);
+    const quint64 window = visibleWindows(running.pid()).first().toULongLong();
+    QProcess cover;
+    quint64 coverWindow = 0;
+    if (first == QLatin1String("covered")) {
+        cover.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("800x600+0+0"),
+                                                 QStringLiteral("a window over Vorlin")});
+        QVERIFY(cover.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (coverWindow =
+                 output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--class"), QStringLiteral("xmessage")})
+                     .section(QLatin1Char('\n'), 0, 0)
+                     .toULongLong()) != 0,
+            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(isAbove(coverWindow, window), 10000);
+    }
+    if (first == QLatin1String("tray")) // hidden 2 s after the start
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(running.pid()).size(), 0, 10000);
+
+    // The second start asks the first to show itself and ends at once, with success.
+    Vorlin second(home);
+    QVERIFY2(second.process().waitForFinished(20000), "the second start did not end");
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(running.pid()), QStringList{QString::number(window)}, 10000);
+    if (first == QLatin1String("covered"))
+        QTRY_VERIFY_WITH_TIMEOUT(isAbove(window, coverWindow), 10000);
+    QCOMPARE(running.process().state(), QProcess::Running);
+    QLockFile lock(home.runtimeDir() + QStringLiteral("/vorlin.lock"));
+    qint64 holder = 0;
+    QString host, application;
+    QVERIFY(lock.getLockInfo(&holder, &host, &application));
+    QCOMPARE(holder, running.pid());
+
+    if (cover.state() != QProcess::NotRunning) {
+        cover.kill();
+        cover.waitForFinished(5000);
+    }
+    ::kill(pid_t(running.pid()), SIGTERM);
+    QVERIFY(running.process().waitForFinished(10000));
+    QCOMPARE(running.process().exitCode(), 0);
+}
+
+QTEST_MAIN(TestVorlinProcess)
 #include "tst_vorlinprocess.moc"

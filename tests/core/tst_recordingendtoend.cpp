@@ -1,6 +1,7 @@
 // A user's takes on the private sound server: the main window with the real recording device,
 // a tone played into the test sink.
 #include "app/mainwindow.h"
+#include "app/sessionend.h"
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
@@ -10,11 +11,16 @@
 #include "fakes/mainwindowrig.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
+#include "platform/recoverabletakes.h"
+#include "platform/waveaudiodevice.h"
 #include "testenv.h"
+#include "windows/recoveryoffer.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -72,6 +78,8 @@ class TestRecordingEndToEnd : public QObject
 private slots:
     void recordStopSaveHoldsTheTone();
     void unattendedRunOfThreeTakes();
+    void takeEndedBySignalIsOfferedBack_data();
+    void takeEndedBySignalIsOfferedBack();
 };
 
 void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
@@ -139,6 +147,64 @@ void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
         QVERIFY2(bytes >= 1000000 && bytes <= 1000000 + 2 * 176400, qPrintable(QString::number(bytes)));
         checkTone(path, 5.6, 7.7);
     }
+}
+
+void TestRecordingEndToEnd::takeEndedBySignalIsOfferedBack_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM (logout)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+// A take of 4 s (a short stand-in for the minutes a user loses) ended by a signal is stopped and
+// kept; the next start offers it back with its length, and Save writes the tone.
+void TestRecordingEndToEnd::takeEndedBySignalIsOfferedBack()
+{
+    QFETCH(int, signalNumber);
+    REQUIRE_SOUND_SERVER();
+    Session s;
+    s.window->options()->setOption(Opt::OutputWav, true);
+    s.window->options()->setOption(Opt::OutputMp3, false);
+    TonePlayer tone(s.rig.dir.path());
+    QVERIFY(tone.isPlaying());
+    QTest::qWait(500);
+    SessionEnd sessionEnd(s.window.get());
+    QSignalSpy finished(s.window.get(), &MainWindow::shutDownFinished);
+
+    s.window->button(QStringLiteral("Command2"))->click();
+    QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
+    QElapsedTimer recorded;
+    recorded.start();
+    QTest::qWait(4000);
+    ::raise(signalNumber);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    const qint64 heldMs = recorded.elapsed();
+    QVERIFY(s.rig.prompts.asked.isEmpty());
+
+    // On disk, listed as a take to recover, of the length recorded.
+    const QList<RecoverableTakes::Take> left = RecoverableTakes().list();
+    QCOMPARE(left.size(), 1);
+    const RecoverableTakes::Take take = left.first();
+    QCOMPARE(take.state, RecoverableTakes::State::Recoverable);
+    QCOMPARE(take.format, (WavFile::Format{44100, 2, 16}));
+    QVERIFY2(take.lengthMs >= 3000 && take.lengthMs <= heldMs + 1000,
+             qPrintable(QStringLiteral("%1 ms kept, %2 ms recorded").arg(take.lengthMs).arg(heldMs)));
+
+    // The next start offers it, and Save writes it where the user says.
+    const QString path = s.rig.dir.filePath(QStringLiteral("recovered take.wav"));
+    s.rig.prompts.choices << RecoveryOffer::Save;
+    s.rig.prompts.fileNames << path;
+    auto next = s.rig.make();
+    next->show();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+    QCOMPARE(s.rig.prompts.asked.first().kind, QStringLiteral("choice"));
+    QCOMPARE(s.rig.prompts.asked.first().text, RecoveryOffer::offerText(take));
+    QVERIFY2(s.rig.prompts.asked.first().text.endsWith(
+                 QStringLiteral(", %1. Save it now?").arg(RecoveryOffer::lengthText(take.lengthMs))),
+             qPrintable(s.rig.prompts.asked.first().text));
+    checkTone(path, 3.0, heldMs / 1000.0 + 1.0);
+    QVERIFY(RecoverableTakes().list().isEmpty());
+    next->shutdown(false);
 }
 
 QTEST_MAIN(TestRecordingEndToEnd)

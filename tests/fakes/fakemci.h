@@ -12,11 +12,16 @@ class FakeMci : public MciChannel
 public:
     int sendCommand(const QString &command, QString *answer = nullptr) override;
     QString errorText(int code) const override;
-    void setCaptureEndedHandler(std::function<void(int result)> handler) override { captureEnded = std::move(handler); }
-    // Counts the calls; there is never a spool to keep.
+    void setCaptureEndedHandler(std::function<void(int result)> handler) override
+    {
+        captureEnded = std::move(handler);
+    }
+    // Counts the calls ("device: keep take for recovery" in the journal); there is never a spool to keep.
     int keepTakeForRecovery(QString *keptPath = nullptr) override
     {
         ++takesKept;
+        if (journal)
+            journal->add(QStringLiteral("device"), QStringLiteral("keep take for recovery"));
         if (keptPath)
             keptPath->clear();
         return 0;
@@ -26,14 +31,14 @@ public:
     // What the recorder asked to hear when a capture ends by itself; tests call it to end one.
     std::function<void(int result)> captureEnded;
 
-    QStringList commands;            // every command, in order
-    Journal *journal = nullptr;      // when set, takes every command too ("device: ...")
-    qint64 lengthBytes = 0;          // answer of "status capture length" in bytes
-    qint64 lengthMs = 0;             // ... in milliseconds
+    QStringList commands;       // every command, in order
+    Journal *journal = nullptr; // when set, takes every command too ("device: ...")
+    qint64 lengthBytes = 0;     // answer of "status capture length" in bytes
+    qint64 lengthMs = 0;        // ... in milliseconds
     int channels = 2;
     // Result codes by command prefix ("save capture", "record capture"); 0 when not listed.
     QHash<QString, int> failures;
-    QStringList savedPaths;          // paths of successful "save capture"
+    QStringList savedPaths; // paths of successful "save capture"
     // When set, a successful save writes a small file at the path, like the real device.
     bool writeFiles = false;
 

@@ -24,6 +24,8 @@ MainWindowRig::MainWindowRig(Sound sound)
     services.autostart = &autostart;
     services.programDir = dir.path();
     if (sound == Sound::Server) {
+        // The device spools into this rig's own folder, where the window also looks for left-over takes.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
         m_device = std::make_unique<WaveAudioDevice>();
         m_systemClock = std::make_unique<SystemClock>();
         services.device = m_device.get();
@@ -33,6 +35,7 @@ MainWindowRig::MainWindowRig(Sound sound)
         services.soundPlayer = m_player.get();
         services.soundSources = [] { return std::make_unique<PulseSoundSources>(); };
     } else {
+        services.spoolDirectory = dir.filePath(QStringLiteral("spool"));
         services.device = &mci;
         services.clock = &clock;
         services.startMeter = false;

@@ -6,8 +6,8 @@
 #include "fakes/fakedesktop.h"
 #include "fakes/fakeglobalhotkeys.h"
 #include "fakes/fakemci.h"
-#include "fakes/fakesystemtray.h"
 #include "fakes/fakesoundplayer.h"
+#include "fakes/fakesystemtray.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/journal.h"
 #include "fakes/scriptedprompts.h"
@@ -27,7 +27,9 @@ class PulseSoundPlayer;
 // stays off, the source wizard lists no inputs (FakeSoundSources made empty) and its test sound
 // goes to soundPlayer. With Sound::Server the window records through the real waveaudio device on
 // the test sound server, with the system clock and the meter running, and the source wizard lists
-// the server's inputs and plays there; prompts, desktop and user settings are still fakes.
+// the server's inputs and plays there, spooling into a cache folder of the rig's own
+// (XDG_CACHE_HOME); no take is left over from an earlier run; prompts, desktop and user settings are still
+// fakes.
 //
 // The hotkeys and the tray icon are fakes that register and show everything; they are not in the
 // journal unless a test hands it to them. A test may point services.hotkeys or services.tray at

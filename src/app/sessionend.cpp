@@ -1,0 +1,27 @@
+#include "app/sessionend.h"
+
+#include "app/mainwindow.h"
+#include "platform/unixsignals.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+SessionEnd::SessionEnd(MainWindow *window, QObject *parent)
+    : QObject(parent), m_window(window), m_signals(new UnixSignals(this))
+{
+    connect(m_signals, &UnixSignals::terminationRequested, this, &SessionEnd::end);
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+#if QT_CONFIG(sessionmanager)
+    // The session is ending: Vorlin will not be asked again before it is gone.
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { end(); });
+#endif
+    connect(app, &QCoreApplication::aboutToQuit, this, &SessionEnd::end);
+}
+
+void SessionEnd::end()
+{
+    if (!m_window->isShutDown())
+        m_window->shutdown(false);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// One Vorlin per user. The first start holds a lock file in the user's runtime folder and listens on
+// a local socket beside it; a later start finds the lock held, asks the first over the socket to
+// bring its window to the front, and ends, so that two Vorlins never record into the same folders.
+//
+// A lock left by a Vorlin that crashed names a process that no longer runs (or runs another
+// program): it is taken over. Its age alone never makes a lock stale, since a Vorlin runs for days.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Claim {
+        First,     // this is the only Vorlin of the user: it holds the lock and listens
+        Another,   // another running Vorlin holds the lock
+        Unchecked, // the lock could not be made (see error()): this start cannot tell
+    };
+
+    // In defaultDirectory().
+    explicit SingleInstance(QObject *parent = nullptr);
+    explicit SingleInstance(const QString &directory, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The user's runtime folder ($XDG_RUNTIME_DIR, private to the user and emptied at logout), or
+    // Vorlin's cache folder where there is none.
+    static QString defaultDirectory();
+    QString lockPath() const;
+    QString socketPath() const;
+
+    // Takes the lock and listens for later starts.
+    Claim claim();
+    // A later start: asks the Vorlin that holds the lock to show its window, trying for up to
+    // timeoutMs while it may still be starting. True when it answered.
+    bool askFirstToShow(int timeoutMs = 5000);
+    // The process that holds the lock, 0 when unknown.
+    qint64 holderProcessId() const;
+    QString error() const { return m_error; }
+
+signals:
+    // A later start asked this Vorlin to bring its window to the front.
+    void showRequested();
+
+private:
+    void readRequest(QLocalSocket *socket);
+
+    QString m_directory;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+    QString m_error;
+};
