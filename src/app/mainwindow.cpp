@@ -112,7 +112,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     // The timed-recording clock ticks from the window's creation to exit, shown or not.
     TimedRecording *timed = m_options->timedRecording();
     timed->setClock(m_services.clock);
-    connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecord);
+    connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecordAutomatic);
     connect(timed, &TimedRecording::dostopRequested, m_recorder, &Recorder::dostop);
     timed->startClock();
     m_meter->attachBars(m_bar0, m_bar1, [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
@@ -228,8 +228,8 @@ void MainWindow::buildUi()
     root->addLayout(tools);
 
     connect(record, &QPushButton::clicked, this, [this] {
-        m_recorder->doreset();
-        m_recorder->dorecord();
+        if (m_recorder->doreset())
+            m_recorder->dorecord();
     });
     connect(stop, &QPushButton::clicked, this, [this] {
         m_automation->setTakeNumber(1);
@@ -238,8 +238,8 @@ void MainWindow::buildUi()
     connect(play, &QPushButton::clicked, this, [this] { m_recorder->doplayback(); });
     connect(save, &QPushButton::clicked, this, [this] { m_recorder->dosave(); });
     connect(reset, &QPushButton::clicked, this, [this] {
-        m_recorder->doreset();
-        m_automation->setTakeNumber(1);
+        if (m_recorder->doreset())
+            m_automation->setTakeNumber(1);
     });
     connect(mixer, &QPushButton::clicked, this, &MainWindow::startMixer);
     connect(optionsButton, &QPushButton::clicked, this, [this] { showOptionsWindow(-1); });
