@@ -6,12 +6,10 @@
 #include "testenv.h"
 
 #include <QDataStream>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,87 +54,6 @@ bool pactl(const QStringList &arguments, QString *output = nullptr)
         *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     return true;
 }
-
-// A PulseAudio server of the test's own, with a null sink whose monitor is the default source, that
-// the test stops and starts again as a user's sound server restarts. The shared test server is
-// left alone: other tests use it at the same time.
-class OwnServer
-{
-public:
-    explicit OwnServer(const QString &dir) : m_dir(dir) {}
-    ~OwnServer() { stop(); }
-    OwnServer(const OwnServer &) = delete;
-    OwnServer &operator=(const OwnServer &) = delete;
-
-    QByteArray address() const
-    {
-        return "unix:" + QFile::encodeName(m_dir + QStringLiteral("/runtime/pulse-native"));
-    }
-
-    bool start()
-    {
-        QDir().mkpath(m_dir + QStringLiteral("/runtime"));
-        QDir().mkpath(m_dir + QStringLiteral("/home"));
-        QFile::setPermissions(m_dir + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile config(m_dir + QStringLiteral("/default.pa"));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write(
-            "load-module module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(m_dir) +
-            "/runtime/pulse-native\n"
-            "load-module module-null-sink sink_name=own_sink\n"
-            "set-default-sink own_sink\n"
-            "set-default-source own_sink.monitor\n");
-        config.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("HOME"), m_dir + QStringLiteral("/home"));
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("pulseaudio"),
-                        {QStringLiteral("-n"), QStringLiteral("-F"), config.fileName(),
-                         QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disallow-exit=yes"),
-                         QStringLiteral("--log-target=file:") + m_dir + QStringLiteral("/pulse.log")});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            if (pactl({QStringLiteral("--server=") + QString::fromLocal8Bit(address()),
-                       QStringLiteral("info")}))
-                return true;
-            if (m_process.state() != QProcess::Running)
-                return false;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool play(const QString &wav)
-    {
-        return QProcess::startDetached(QStringLiteral("paplay"),
-                                       {QStringLiteral("--server=") + QString::fromLocal8Bit(address()),
-                                        QStringLiteral("--device=own_sink"), wav});
-    }
-
-private:
-    QString m_dir;
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -402,36 +319,51 @@ void TestLevelMeter::openFailure()
 void TestLevelMeter::reconnectsAfterTheServerRestarts()
 {
     REQUIRE_SOUND_SERVER();
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-        QSKIP("needs the pulseaudio program to run a sound server of the test's own");
     const QString wav = tone(QStringLiteral("1-square.wav"), 1.0, true);
     QVERIFY(!wav.isEmpty());
-    OwnServer server(m_dir.filePath(QStringLiteral("own-server")));
-    QVERIFY(server.start());
-    PulseServerOverride override(server.address());
+    // A second door into the test server that only this test uses: closing it drops the meter's
+    // connection the way a restarting server does, and opening it again brings the server back.
+    // pactl and the player always take the main door.
+    const QString server = QStringLiteral("--server=") + TestEnv::soundServer();
+    const QString socket = m_dir.filePath(QStringLiteral("meter-door"));
+    const QStringList door{server, QStringLiteral("load-module"),
+                           QStringLiteral("module-native-protocol-unix"), QStringLiteral("socket=") + socket,
+                           QStringLiteral("auth-anonymous=1")};
+    QString module;
+    QVERIFY(pactl(door, &module));
+    auto closeDoor = qScopeGuard([&] {
+        if (!module.isEmpty())
+            pactl({server, QStringLiteral("unload-module"), module});
+    });
+    const auto play = [&] {
+        return QProcess::startDetached(QStringLiteral("paplay"),
+                                       {server, QStringLiteral("--device=") + MeterSink, wav});
+    };
+    PulseServerOverride override("unix:" + QFile::encodeName(socket));
 
     Rig rig;
-    QVERIFY(startRig(rig));
-    QVERIFY(server.play(wav));
+    QVERIFY(startRig(rig, MeterSinkMonitor));
+    QVERIFY(play());
     QVERIFY(settlesBetween(rig, 127, 128));
 
     // The server goes away in the middle of the tone: the bars fall to silence instead of holding
     // the last level, and the meter plans to open its stream again.
-    server.stop();
+    QVERIFY(pactl({server, QStringLiteral("unload-module"), module}));
+    module.clear();
     QVERIFY(settlesBetween(rig, 0, 0, 15, 10000));
     QVERIFY(rig.meter.reopenTimer()->isActive());
 
-    // A try while the server is still away fails quietly and tries again later.
+    // A try while the server is still away fails quietly and plans the next.
     rig.meter.reopenTick();
     QVERIFY(rig.meter.reopenTimer()->isActive());
 
     // The server is back: the next try (its timer fired by hand, not waited for) brings the bars
     // back, without a message and without a restart of the meter.
-    QVERIFY(server.start());
+    QVERIFY(pactl(door, &module));
     rig.meter.reopenTick();
     QVERIFY(!rig.meter.reopenTimer()->isActive());
     QVERIFY(settlesBetween(rig, 0, 0));
-    QVERIFY(server.play(wav));
+    QVERIFY(play());
     QVERIFY(settlesBetween(rig, 127, 128));
     QVERIFY(rig.prompts.asked.isEmpty());
     QVERIFY(rig.meter.isStarted());
