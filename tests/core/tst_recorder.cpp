@@ -791,7 +791,7 @@ void TestRecorder::playbackCutOffEndsAndSays_data()
                                        << " Save or Reset?" << true;
     QTest::newRow("cut off after Stop: nothing more") << "stopThenCut"
                                                       << " Playback Stopped"
-                                                      << " Save or Reset?" << false;
+                                                      << "" << false;
     QTest::newRow("no sound server at Play") << "playFails"
                                              << " Playback Failed"
                                              << "" << true;
@@ -811,8 +811,10 @@ void TestRecorder::playbackCutOffEndsAndSays()
     rig.recorder->doplayback();
     rig.settle();
     QVERIFY(rig.mci.playbackEnded);
-    if (event == QLatin1String("stopThenCut"))
+    if (event == QLatin1String("stopThenCut")) {
         rig.recorder->dostop();
+        rig.settle();
+    }
     if (event == QLatin1String("end"))
         rig.mci.playbackEnded(0);
     else if (event != QLatin1String("playFails"))
