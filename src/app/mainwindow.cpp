@@ -197,7 +197,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     // The timed-recording clock ticks from the window's creation to exit, shown or not.
     TimedRecording *timed = m_options->timedRecording();
     timed->setClock(m_services.clock);
-    connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecord);
+    connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecordAutomatic);
     connect(timed, &TimedRecording::dostopRequested, m_recorder, &Recorder::dostop);
     timed->startClock();
     m_meter->attachBars(m_bar0, m_bar1, [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
@@ -321,8 +321,8 @@ void MainWindow::buildUi()
     root->addWidget(m_toolRow);
 
     connect(record, &XpBs::clicked, this, [this] {
-        m_recorder->doreset();
-        m_recorder->dorecord();
+        if (m_recorder->doreset())
+            m_recorder->dorecord();
     });
     connect(stop, &XpBs::clicked, this, [this] {
         m_automation->setTakeNumber(1);
@@ -331,8 +331,8 @@ void MainWindow::buildUi()
     connect(play, &XpBs::clicked, this, [this] { m_recorder->doplayback(); });
     connect(save, &XpBs::clicked, this, [this] { m_recorder->dosave(); });
     connect(reset, &XpBs::clicked, this, [this] {
-        m_recorder->doreset();
-        m_automation->setTakeNumber(1);
+        if (m_recorder->doreset())
+            m_automation->setTakeNumber(1);
     });
     connect(mixer, &XpBs::clicked, this, &MainWindow::startMixer);
     connect(optionsButton, &XpBs::clicked, this, [this] { showOptionsWindow(-1); });

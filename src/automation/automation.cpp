@@ -145,25 +145,50 @@ void Automation::doautosavecheck()
     }
 }
 
-bool Automation::saveIntoAutosaveFolder(const QString &path)
+QString Automation::reserveAutosavePath(QString *problem)
 {
-    const QString dir = QFileInfo(path).absolutePath();
-    QString problem;
-    int result = 0;
-    if (!QDir().mkpath(dir)) {
-        problem = QStringLiteral("The folder could not be created.");
-    } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        problem = QStringLiteral("The file ") + path + QStringLiteral(" exists and could not be replaced.");
-    } else {
-        result = m_recorder->saveCapture(path);
-        if (result != 0)
-            problem = m_recorder->deviceErrorText(result);
+    for (;;) {
+        ++m_autosaveNumber;
+        const QString path = autosavePath(m_autosaveNumber);
+        m_recorder->paths().LastSavedPath = path;
+        const QFileInfo wav(path);
+        const QFileInfo mp3(TakePaths::mp3PathFor(path));
+        if (wav.exists() || wav.isSymLink() || mp3.exists() || mp3.isSymLink())
+            continue;
+        // Created empty at once, so that another Vorlin saving into the same folder cannot take the
+        // name between this look and the save; the save replaces it whole.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (QFileInfo(path).exists())
+            continue;
+        *problem = QStringLiteral("The file ") + path + QStringLiteral(" could not be created: ") +
+                   file.errorString();
+        return {};
     }
-    if (problem.isEmpty())
-        return true;
+}
+
+bool Automation::saveIntoAutosaveFolder()
+{
+    const QString dir = QFileInfo(autosavePath(m_autosaveNumber + 1)).absolutePath();
+    QString problem;
+    if (!QDir().mkpath(dir)) {
+        ++m_autosaveNumber;
+        m_recorder->paths().LastSavedPath = autosavePath(m_autosaveNumber);
+        problem = QStringLiteral("The folder could not be created.");
+    } else if (const QString path = reserveAutosavePath(&problem); !path.isEmpty()) {
+        const int result = m_recorder->saveCapture(path);
+        if (result == 0)
+            return true;
+        problem = m_recorder->deviceErrorText(result);
+        // Only the empty file reserved above; a device that wrote part of the take leaves it be.
+        if (QFileInfo(path).size() == 0)
+            QFile::remove(path);
+    }
 
     // Keep the take in the device and end the run: the next take must never start over a take
     // that could not be saved.
+    m_recorder->keepTakeAfterFailedSave();
     m_options->setOption(Opt::Unattended, 0);
     statusLine(2, QStringLiteral(" Autosave Failed"));
     statusLine(3, QString());
@@ -176,13 +201,10 @@ bool Automation::saveIntoAutosaveFolder(const QString &path)
 
 void Automation::doautosave()
 {
-    ++m_autosaveNumber;
     TakePaths &paths = m_recorder->paths();
-    paths.LastSavedPath = autosavePath(m_autosaveNumber);
-    const QString path = paths.LastSavedPath;
-
-    if (!saveIntoAutosaveFolder(path))
+    if (!saveIntoAutosaveFolder())
         return;
+    const QString path = paths.LastSavedPath;
     m_recorder->setAutosavedFlag(true);
 
     m_recorder->closeAll();
@@ -205,7 +227,7 @@ void Automation::doautosave()
 
     if (m_options->unattendedCount() > m_takeNumber) {
         ++m_takeNumber;
-        m_recorder->dorecord();
+        m_recorder->dorecordAutomatic();
         return;
     }
 

@@ -38,7 +38,8 @@ public:
 
     // The take counter n of an unattended run.
     int takeNumber() const { return m_takeNumber; }
-    // The number of the last autosave since start-up (0 before the first).
+    // The number of the last autosave since start-up (0 before the first). Numbers whose WAV or MP3
+    // file is in the autosave folder already are passed over, so an autosave never replaces a file.
     qint64 autosaveNumber() const { return m_autosaveNumber; }
     QString autosavePath(qint64 number) const;
     QString counterText() const;
@@ -55,7 +56,12 @@ public slots:
 private:
     void statusLine(int line, const QString &text, int rate = 100);
     void configure(int line, int rate = 100);
-    bool saveIntoAutosaveFolder(const QString &path);
+    // Saves the take as the next free "autos" file and sets LastSavedPath to it; on a failure the
+    // take stays in the device, marked as kept, and the user is told.
+    bool saveIntoAutosaveFolder();
+    // Takes the next number whose WAV and MP3 do not exist and creates its WAV empty; an empty text
+    // (and problem set) when no file can be created in the folder.
+    QString reserveAutosavePath(QString *problem);
 
     Recorder *m_recorder;
     OptionsStore *m_options;

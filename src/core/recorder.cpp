@@ -19,6 +19,14 @@ namespace {
 const QString kCloseAll = QStringLiteral("close all");
 const QString kOpen = QStringLiteral("open new type waveaudio alias capture");
 const QString kSavePlayReset = QStringLiteral(" Save / Play / Reset?");
+
+// The start time has a resolution of whole seconds, like the clock readings it is compared with:
+// a start taken a few milliseconds into a second still counts from that second, so the first 1 s
+// tick of the readout reads 00:00:01 however long the device took to start.
+QDateTime wholeSeconds(const QDateTime &time)
+{
+    return time.addMSecs(-time.time().msec());
+}
 } // namespace
 
 Recorder::Recorder(MciChannel *mci, StatusPanel *panel, RecorderSettings *settings, Prompts *prompts,
@@ -37,11 +45,16 @@ Recorder::Recorder(MciChannel *mci, StatusPanel *panel, RecorderSettings *settin
         QMetaObject::invokeMethod(
             this, [this, result] { captureEnded(result); }, Qt::QueuedConnection);
     });
+    m_mci->setPlaybackEndedHandler([this](int result) {
+        QMetaObject::invokeMethod(
+            this, [this, result] { playbackEnded(result); }, Qt::QueuedConnection);
+    });
 }
 
 Recorder::~Recorder()
 {
     m_mci->setCaptureEndedHandler({});
+    m_mci->setPlaybackEndedHandler({});
 }
 
 void Recorder::setAutomation(TakeAutomation *automation)
@@ -89,13 +102,20 @@ QString Recorder::formatCommand(qint32 rate, qint32 channels, qint32 bits)
 void Recorder::reopenEmpty()
 {
     m_takeUnsaved = false;
+    m_keptAfterFailedSave = false;
+    m_playing = false;
     send(kCloseAll);
     send(kOpen);
+    // The size readout follows the device, which holds nothing now; the poll that would say so is
+    // stopped by a save to a path without blanks.
+    m_sizeText = QStringLiteral("0");
 }
 
 void Recorder::closeAll()
 {
     m_takeUnsaved = false;
+    m_keptAfterFailedSave = false;
+    m_playing = false;
     send(kCloseAll);
 }
 
@@ -163,12 +183,39 @@ void Recorder::askSavePlayReset()
     m_panel->LCD1()->WriteLineAnimated(3, kSavePlayReset);
 }
 
+bool Recorder::isRecording() const
+{
+    return m_mode == QLatin1String("recording") && m_timer3->isActive();
+}
+
+bool Recorder::confirmDiscard()
+{
+    if (!hasKeptTake())
+        return true;
+    return m_prompts->question(QStringLiteral("The current recording has not been saved. Discard it?"),
+                               Prompts::Icon::Warning);
+}
+
+void Recorder::dorecordAutomatic()
+{
+    // Recording would add to the take that could not be saved, and the next stop would try to save
+    // the two as one; nobody is there to choose, so the take stays as the user was told.
+    if (hasKeptTake() && !isRecording()) {
+        statusLine(2, QStringLiteral(" Take Not Saved"), 50);
+        statusLine(3, QStringLiteral(" Record Not Started"), 50);
+        statusLine(4, QString(), 50);
+        return;
+    }
+    dorecord();
+}
+
 void Recorder::dorecord()
 {
     if (m_automation && !m_automation->unattendedPreconditions())
         return;
 
     m_mode = QStringLiteral("recording");
+    m_playing = false;
 
     m_timer2->start();
     m_timer5->stop();
@@ -177,7 +224,7 @@ void Recorder::dorecord()
     m_timer3->setInterval(1000);
     m_timer3->start();
 
-    m_startTime = m_clock->now();
+    m_startTime = wholeSeconds(m_clock->now());
     increment();
 
     const RecordingFormat f = m_settings->recordingFormat();
@@ -188,7 +235,7 @@ void Recorder::dorecord()
     if (result == 0)
         result = send(QStringLiteral("record capture"));
 
-    m_startTime = m_clock->now();
+    m_startTime = wholeSeconds(m_clock->now());
 
     if (result != 0) {
         // Nothing is being recorded: say so instead of " Now Recording", and keep the readout still.
@@ -240,13 +287,14 @@ void Recorder::dostop()
         m_automation->disarmAutostop();
     m_timer3->stop();
 
+    m_playing = false;
     stopCapture();
 }
 
 void Recorder::captureEnded(int result)
 {
     // Only a take being recorded can end by itself; a notice that arrives after Stop changes nothing.
-    if (m_mode != QLatin1String("recording") || !m_timer3->isActive())
+    if (!isRecording())
         return;
     const QString reason = deviceErrorText(result);
     // Stop as the Stop button does, so the take is kept (and autosaved when that is on) and the panel
@@ -261,14 +309,46 @@ void Recorder::captureEnded(int result)
 void Recorder::doplayback()
 {
     m_mode = QStringLiteral("playback");
-    send(QStringLiteral("play capture from 0"));
+    const int result = send(QStringLiteral("play capture from 0"));
+    if (result != 0) {
+        // Nothing plays (the sound server is gone): say so instead of " Playback".
+        m_playing = false;
+        statusLine(2, QStringLiteral(" Playback Failed"));
+        statusLine(3, QString());
+        statusLine(4, QString());
+        m_prompts->message(QStringLiteral("The recording could not be played.\n\n") + deviceErrorText(result),
+                           Prompts::Icon::Warning);
+        return;
+    }
+    m_playing = true;
     statusLine(2, QStringLiteral(" Playback"));
     statusLine(3, QString());
     statusLine(4, QString());
 }
 
-void Recorder::doreset()
+void Recorder::playbackEnded(int result)
 {
+    // A notice that arrives after Stop, a reset or a new take changes nothing. A playback that
+    // played to the end leaves the panel as it is.
+    if (!m_playing)
+        return;
+    m_playing = false;
+    if (result == 0)
+        return;
+    const QString reason = deviceErrorText(result);
+    statusLine(2, QStringLiteral(" Playback Stopped"));
+    statusLine(3, QStringLiteral(" Save or Reset?"));
+    statusLine(4, QString());
+    m_timer200->start();
+    m_prompts->message(QStringLiteral("The playback stopped by itself.\n\n") + reason,
+                       Prompts::Icon::Warning);
+}
+
+bool Recorder::doreset()
+{
+    if (!confirmDiscard())
+        return false;
+
     m_panel->LCD2()->WriteLine(2, QStringLiteral(" Time:00:00:00") + QStringLiteral(" ") +
                                       QStringLiteral("Size:0.000"));
     if (m_autosaved) {
@@ -283,10 +363,27 @@ void Recorder::doreset()
     m_elapsedSeconds = 0;
     reopenEmpty();
     m_sizeText = QStringLiteral("0");
+    return true;
+}
+
+bool Recorder::deviceHoldsAudio()
+{
+    QString answer;
+    send(QStringLiteral("set capture time format bytes"));
+    if (send(QStringLiteral("status capture length"), &answer) != 0)
+        return true; // the save itself will tell what is wrong
+    return leadingNumber(answer) > 0;
 }
 
 bool Recorder::dosave()
 {
+    // An empty take would give a WAV file of a header only (and an MP3 of silence) under a name the
+    // user may believe holds a recording.
+    if (!deviceHoldsAudio()) {
+        m_prompts->message(QStringLiteral("There is no recording to save."));
+        return false;
+    }
+
     if (leadingNumber(m_sizeText) > 30.0) {
         m_host->restoreNormalWindow();
         m_host->showLargeFileWarning();
@@ -315,6 +412,7 @@ bool Recorder::dosave()
     const int result = saveCapture(savePath);
     if (result != 0) {
         // The take stays in the device so that it can be saved elsewhere.
+        m_keptAfterFailedSave = true;
         statusLine(2, QStringLiteral(" Save Failed"));
         m_prompts->message(
             QStringLiteral("The recording could not be saved to:\n") + savePath + QStringLiteral("\n\n") +

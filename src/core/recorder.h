@@ -33,15 +33,25 @@ public:
 
     // The operations of the main window.
     void dorecord();
+    // dorecord for a start that nobody confirms at that moment: the timed-recording clock and the
+    // next take of an unattended run. It never records into a take that a failed save or autosave
+    // left in the device (the user was told that take is kept); the panel says so instead.
+    void dorecordAutomatic();
     void dostop();
     // The device's capture ended by itself (the source or the sound server went away): stops the
     // take as the Stop button does, keeping it, and tells the user why.
     void captureEnded(int result);
     void doplayback();
-    // True when the take was written where the user chose; false when the dialog was cancelled or the
-    // save failed (the take stays in the device).
+    // The device's playback ended without Stop: result 0 when it played to the end (the panel stays
+    // as it is), otherwise it was cut off (the sound server went away): the playback ends as the
+    // Stop button ends it, and the user is told why.
+    void playbackEnded(int result);
+    // True when the take was written where the user chose; false when the dialog was cancelled, the
+    // take was empty or the save failed (the take stays in the device).
     bool dosave();
-    void doreset();
+    // False when the user chose to keep a take that a failed save or autosave left in the device:
+    // then nothing was reset, and a caller that would go on from a reset (the Record button) stops.
+    bool doreset();
     void increment();
     // Closes the device at exit.
     void closeDevice();
@@ -98,6 +108,11 @@ public:
     // The device holds audio the user has neither saved nor autosaved: from a record that started
     // until a save, an autosave or a reset empties the device.
     bool hasUnsavedTake() const { return m_takeUnsaved; }
+    // A save or autosave of the take in the device failed and the user was told it is kept: it is
+    // not discarded without asking, and automatic starts do not record into it.
+    bool hasKeptTake() const { return m_takeUnsaved && m_keptAfterFailedSave; }
+    // The autosave could not save the take and has told the user it is kept.
+    void keepTakeAfterFailedSave() { m_keptAfterFailedSave = true; }
     void setAutosavedFlag(bool on) { m_autosaved = on; }
 
     TakePaths &paths() { return m_paths; }
@@ -125,6 +140,11 @@ private:
     int send(const QString &command, QString *answer = nullptr);
     void statusLine(int line, const QString &text, int rate = 100);
     QString formatLine() const;
+    bool isRecording() const;
+    // True unless the device holds a take the user was told is kept and now chooses to keep.
+    bool confirmDiscard();
+    // Asks the device for the take's length in bytes; true when it holds audio or cannot tell.
+    bool deviceHoldsAudio();
 
     MciChannel *m_mci;
     StatusPanel *m_panel;
@@ -146,6 +166,10 @@ private:
     QString m_baseName;
     bool m_autosaved = false;
     bool m_takeUnsaved = false;
+    bool m_keptAfterFailedSave = false;
+    // Playback was started and has not been stopped or ended yet (the mode text stays "playback"
+    // after a stop, so it cannot tell).
+    bool m_playing = false;
     TakePaths m_paths;
 
     // Timer2, every 19 ms from the window's creation and while recording: polls the take's length

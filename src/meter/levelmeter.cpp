@@ -15,15 +15,20 @@ constexpr int Timer6Interval = 21;
 } // namespace
 
 LevelMeter::LevelMeter(std::unique_ptr<PeakStream> stream, Prompts &prompts, QObject *parent)
-    : QObject(parent), m_stream(std::move(stream)), m_prompts(prompts), m_Timer6(new QTimer(this))
+    : QObject(parent), m_stream(std::move(stream)), m_prompts(prompts), m_Timer6(new QTimer(this)),
+      m_reopenTimer(new QTimer(this))
 {
     m_Timer6->setInterval(Timer6Interval);
     connect(m_Timer6, &QTimer::timeout, this, &LevelMeter::Timer6Tick);
+    m_reopenTimer->setObjectName(QStringLiteral("reopenTimer"));
+    m_reopenTimer->setSingleShot(true);
+    connect(m_reopenTimer, &QTimer::timeout, this, &LevelMeter::reopenTick);
 }
 
 LevelMeter::~LevelMeter()
 {
     m_Timer6->stop();
+    m_reopenTimer->stop();
     m_stream->close();
 }
 
@@ -81,6 +86,42 @@ int LevelMeter::readlevel()
     return m_lastLevel;
 }
 
+void LevelMeter::watchStream()
+{
+    if (m_reopenTimer->isActive() || !m_stream->hasEnded())
+        return;
+    // What the stream completed before it ended is old news by the time the bars would show it.
+    takeNewPeaks();
+    clearQueue();
+    m_lastLevel = 0;
+    m_reopenTimer->start(m_reopenDelayMs);
+}
+
+void LevelMeter::reopenTick()
+{
+    m_reopenTimer->stop();
+    if (!m_started)
+        return;
+    if (!m_stream->hasEnded()) {
+        // Brought back meanwhile (a source chosen again).
+        m_reopenDelayMs = FirstReopenDelayMs;
+        return;
+    }
+    reopen();
+}
+
+void LevelMeter::reopen()
+{
+    m_reopenTimer->stop();
+    clearQueue();
+    if (m_stream->open(m_source, m_bufferSize)) {
+        m_reopenDelayMs = FirstReopenDelayMs;
+        return;
+    }
+    m_reopenDelayMs = std::min(2 * m_reopenDelayMs, LongestReopenDelayMs);
+    m_reopenTimer->start(m_reopenDelayMs);
+}
+
 void LevelMeter::setSource(const QString &sourceName)
 {
     const bool sameSource = sourceName == m_source;
@@ -95,6 +136,9 @@ void LevelMeter::setSource(const QString &sourceName)
     // Peaks still queued belong to the input the user just left.
     clearQueue();
     m_stream->switchSource(m_source, m_bufferSize);
+    // A stream whose server went away cannot switch: it is opened anew, on the new source.
+    if (m_stream->hasEnded())
+        reopen();
 }
 
 void LevelMeter::attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()> showPercent)
@@ -107,6 +151,8 @@ void LevelMeter::attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()
 
 void LevelMeter::Timer6Tick()
 {
+    if (m_started)
+        watchStream();
     const int show = (m_showPercent && m_showPercent()) ? 1 : 0;
     if (m_bar1)
         m_bar1->setBarShowPercent(show);

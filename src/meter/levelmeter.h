@@ -22,6 +22,11 @@ class QTimer;
 //
 // Timer6 (21 ms) is started by attachBars(); each tick writes BarShowPercent on bar 1 then bar 0,
 // then BarValue of bar 0 from one readlevel() and of bar 1 from the next.
+//
+// A started meter whose capture ends by itself (its source went away, or the sound server
+// restarted) shows silence from the next tick on and opens its stream again, 2 s later and then
+// at growing intervals while that fails, without a message: the meter comes back by itself as the
+// recording device does.
 class LevelMeter : public QObject
 {
     Q_OBJECT
@@ -52,18 +57,33 @@ public:
     // The bars Timer6 feeds; showPercent answers OptShowMeterPercent. Starts Timer6.
     void attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()> showPercent);
     QTimer *Timer6() const { return m_Timer6; }
+    // The one-shot timer of the next reopening; running while the capture is down.
+    QTimer *reopenTimer() const { return m_reopenTimer; }
+
+    static constexpr int FirstReopenDelayMs = 2000;
+    // Opening may wait a few seconds for a server that hangs: tries stay that far apart at most.
+    static constexpr int LongestReopenDelayMs = 16000;
 
 public slots:
     void Timer6Tick();
+    // Opens the ended capture again; on failure tries later, after twice the delay.
+    void reopenTick();
 
 private:
     void takeNewPeaks();
     void clearQueue();
+    // (Started.) Notices a capture that ended by itself: the level drops to silence and the
+    // reopening is planned.
+    void watchStream();
+    // (Started.) Opens the stream again now; when that fails, plans the next try.
+    void reopen();
 
     std::unique_ptr<PeakStream> m_stream;
     Prompts &m_prompts;
     // Timer6: the 21 ms display tick that moves completed peaks to the two bars, never waiting.
     QTimer *m_Timer6 = nullptr;
+    QTimer *m_reopenTimer = nullptr;
+    int m_reopenDelayMs = FirstReopenDelayMs;
     QPointer<MeterBar> m_bar0;
     QPointer<MeterBar> m_bar1;
     std::function<bool()> m_showPercent;

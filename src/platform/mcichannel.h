@@ -19,6 +19,10 @@ public:
     // source or the sound server went away, or the take could not grow. Everything captured before
     // stays in the take; result is the code that errorText() explains. An empty handler removes it.
     virtual void setCaptureEndedHandler(std::function<void(int result)> handler) = 0;
+    // Called from the owner thread's event loop when a playback ends without "stop": result is 0 when
+    // it played to the end, otherwise the code that errorText() explains (the sound server or the
+    // output went away). An empty handler removes it.
+    virtual void setPlaybackEndedHandler(std::function<void(int result)> handler) = 0;
     // Keeps the take on disk for a later start to offer back instead of discarding it: ends any
     // capture (keeping everything up to now, as "stop capture" does) or playback, brings the spool
     // up to date on the disk and lets go of it, so that closing the device or the program leaves

@@ -38,6 +38,9 @@ QString resultText(int code)
                               "can hold (4 GB).");
     case DeviceFailure:
         return QStringLiteral("The sound server refused the request or did not answer in time.");
+    case PlaybackInterrupted:
+        return QStringLiteral("Playback stopped because the sound server or the output device went away; "
+                              "the recording is still held.");
     default:
         return QStringLiteral("Unknown error %1 of the recording device.").arg(code);
     }

@@ -9,18 +9,19 @@
 namespace Mci {
 enum Result : int {
     Ok = 0,
-    UnknownCommand = 1,     // the first word is not a command of the device
-    BadParameter = 2,       // unknown keyword, missing, ill-formed, unsupported or inconsistent value
-    DeviceNotOpen = 3,      // the alias named is not open
-    DeviceAlreadyOpen = 4,  // "open" with an alias that is open already
-    NotAllowedNow = 5,      // the command does not fit what the device holds or does at the moment
-    NoSoundServer = 6,      // the sound server cannot be reached
-    NoSource = 7,           // the recording source does not exist (any more)
-    CaptureInterrupted = 8, // the source or the server went away during a take; what came before is kept
-    FileNotWritten = 9,     // "save": the file could not be written; the take is still held
-    TakeStorageFailed = 10, // the take's spool file on disk could not be created or written
-    TakeTooLarge = 11,      // the take reached the largest size a WAV file can describe
-    DeviceFailure = 12,     // the sound server refused a stream or did not answer in time
+    UnknownCommand = 1,       // the first word is not a command of the device
+    BadParameter = 2,         // unknown keyword, missing, ill-formed, unsupported or inconsistent value
+    DeviceNotOpen = 3,        // the alias named is not open
+    DeviceAlreadyOpen = 4,    // "open" with an alias that is open already
+    NotAllowedNow = 5,        // the command does not fit what the device holds or does at the moment
+    NoSoundServer = 6,        // the sound server cannot be reached
+    NoSource = 7,             // the recording source does not exist (any more)
+    CaptureInterrupted = 8,   // the source or the server went away during a take; what came before is kept
+    FileNotWritten = 9,       // "save": the file could not be written; the take is still held
+    TakeStorageFailed = 10,   // the take's spool file on disk could not be created or written
+    TakeTooLarge = 11,        // the take reached the largest size a WAV file can describe
+    DeviceFailure = 12,       // the sound server refused a stream or did not answer in time
+    PlaybackInterrupted = 13, // the sound server or the output went away while the take was playing
 };
 
 // The plain text of a result code, without the details of a particular failure.

@@ -17,6 +17,7 @@ public:
     // Starts capturing from source (empty: the server's default source) in blocks of blockBytes
     // (800 bytes are 100 ms) and returns once the capture runs; false when it cannot (no server, no
     // such source, no answer within a few seconds), leaving the stream closed. Never waits long.
+    // Opening a stream that is open or has ended starts it afresh, on a new server connection.
     virtual bool open(const QString &source, int blockBytes) = 0;
     // (Open.) Moves the capture to source in blocks of blockBytes, dropping the peaks not yet taken,
     // without waiting for it to run: a missing source or a lost server only makes it end.

@@ -408,18 +408,33 @@ void WaveAudioDevice::setCaptureEndedHandler(std::function<void(int result)> han
     m_captureEndedHandler = std::move(handler);
 }
 
+void WaveAudioDevice::setPlaybackEndedHandler(std::function<void(int result)> handler)
+{
+    m_playbackEndedHandler = std::move(handler);
+}
+
 void WaveAudioDevice::handlePlaybackFinished()
 {
     bool finished = false;
+    int result = Mci::Ok;
     {
         PulseConnection::Locker lock(m_pulse.get());
         if (m_play && m_play->hasFinished()) {
+            if (m_play->failed())
+                result = fail(Mci::PlaybackInterrupted,
+                              m_pulse->isReady() ? m_pulse->lastErrorText()
+                                                 : QStringLiteral("the connection to the sound server was "
+                                                                  "lost (") +
+                                                       m_pulse->lastErrorText() + QLatin1Char(')'));
             m_play.reset();
             finished = true;
         }
     }
-    if (finished)
-        emit playbackFinished();
+    if (!finished)
+        return;
+    emit playbackFinished();
+    if (m_playbackEndedHandler)
+        m_playbackEndedHandler(result);
 }
 
 int WaveAudioDevice::stop()

@@ -51,6 +51,7 @@ public:
     // (the server's reason, the system's reason a file could not be written, ...).
     QString errorText(int code) const override;
     void setCaptureEndedHandler(std::function<void(int result)> handler) override;
+    void setPlaybackEndedHandler(std::function<void(int result)> handler) override;
     int keepTakeForRecovery(QString *keptPath = nullptr) override;
 
     // The sound server's recording sources (empty when no server answers).
@@ -77,7 +78,8 @@ signals:
     // The capture ended without "stop": the source or the server went away, or the take could not
     // grow. Everything recorded before is kept; result is an Mci::Result for errorText().
     void captureEnded(int result);
-    // Playback reached the end of the take (or failed).
+    // Playback reached the end of the take (or failed: then the playback-ended handler gets the
+    // reason's code).
     void playbackFinished();
 
 private:
@@ -123,6 +125,7 @@ private:
 
     std::atomic<qint64> m_takeBytes{0};
     std::function<void(int)> m_captureEndedHandler;
+    std::function<void(int)> m_playbackEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take
 
     int m_endResult = Mci::Ok;

@@ -86,6 +86,8 @@ private slots:
     void buttonsCarryNamesAndTooltips_data();
     void buttonsCarryNamesAndTooltips();
     void recordButtonResetsFirst();
+    void keptTakeAtRecordResetOrTimedStart_data();
+    void keptTakeAtRecordResetOrTimedStart();
     void mixerFailureSaysSo_data();
     void mixerFailureSaysSo();
     void mixerThatComesUpSaysNothing();
@@ -511,6 +513,54 @@ void TestMainWindow::recordButtonResetsFirst()
     w->automation()->setTakeNumber(3);
     w->button(QStringLiteral("Command3"))->click();
     QCOMPARE(w->automation()->takeNumber(), 1);
+}
+
+void TestMainWindow::keptTakeAtRecordResetOrTimedStart_data()
+{
+    QTest::addColumn<QString>("start"); // a button, or "timed" for the timed-recording clock
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("commands");
+    const QStringList reopen{"close all", "open new type waveaudio alias capture"};
+    const QString format = QStringLiteral(
+        "set capture samplespersec 44100 channels 2 bitspersample 16 alignment 4 bytespersec 176400");
+    QTest::newRow("Record, Yes: reset and record")
+        << "Command2" << true << reopen + QStringList{format, "record capture"};
+    QTest::newRow("Record, No: nothing") << "Command2" << false << QStringList{};
+    QTest::newRow("Reset, Yes") << "Command1" << true << reopen;
+    QTest::newRow("Reset, No") << "Command1" << false << QStringList{};
+    QTest::newRow("timed start: not started, nothing asked") << "timed" << true << QStringList{};
+}
+
+void TestMainWindow::keptTakeAtRecordResetOrTimedStart()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, commands);
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->button(QStringLiteral("Command2"))->click();
+    w->button(QStringLiteral("Command3"))->click();
+    rig.mci.failures.insert(QStringLiteral("save capture"), 276);
+    rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("take.wav"));
+    w->recorder()->dosave();
+    QVERIFY(w->recorder()->hasKeptTake());
+    w->automation()->setTakeNumber(2);
+    rig.prompts.asked.clear();
+    rig.prompts.answers << answer;
+    rig.mci.clear();
+
+    if (start == QLatin1String("timed"))
+        emit w->options()->timedRecording()->dorecordRequested();
+    else
+        w->button(start)->click();
+    QCOMPARE(rig.mci.withoutPoll(), commands);
+    const bool asks = start != QLatin1String("timed");
+    QCOMPARE(rig.prompts.texts(),
+             asks ? QStringList{"The current recording has not been saved. Discard it?"} : QStringList{});
+    QCOMPARE(w->recorder()->hasKeptTake(), commands.isEmpty());
+    QCOMPARE(w->automation()->takeNumber(), start == QLatin1String("Command1") && answer ? 1 : 2);
+    if (start == QLatin1String("timed"))
+        QCOMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Take Not Saved"));
 }
 
 void TestMainWindow::mixerFailureSaysSo_data()

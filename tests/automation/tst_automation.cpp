@@ -22,7 +22,10 @@ private slots:
     void preconditionPrompts();
     void missingAutosaveFolderIsCreated();
     void unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun();
-    void autosaveNumbersContinueAndReplaceOldFiles();
+    void autosaveNeverReplacesAFile_data();
+    void autosaveNeverReplacesAFile();
+    void twoRecordersOnOneFolderTakeTwoNames();
+    void failedAutosaveLeavesNoEmptyFile();
     void autosaveConvertsWithoutSwitches();
 };
 
@@ -326,6 +329,7 @@ void TestAutomation::unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun()
     const QString box = rig.prompts.texts().last();
     QVERIFY2(box.contains(blocker + QStringLiteral("/autosave")), qPrintable(box));
     QVERIFY(!rig.recorder->autosavedFlag());
+    QVERIFY(rig.recorder->hasKeptTake());
 
     // The take is still in the device and can be saved by hand.
     rig.set(Opt::OutputMp3, false);
@@ -335,28 +339,102 @@ void TestAutomation::unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun()
     QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("rescued.wav"))));
 }
 
-void TestAutomation::autosaveNumbersContinueAndReplaceOldFiles()
+void TestAutomation::autosaveNeverReplacesAFile_data()
 {
+    QTest::addColumn<QStringList>("present"); // in the autosave folder before the run
+    QTest::addColumn<QStringList>("saved");   // the autosaves of this run, in order
+
+    QTest::newRow("an earlier run's autos1.wav") << QStringList{"autos1.wav"} << QStringList{"autos2.wav"};
+    QTest::newRow("autos1.wav, and autos2.mp3 without its WAV")
+        << QStringList{"autos1.wav", "autos2.mp3"} << QStringList{"autos3.wav"};
+    QTest::newRow("an MP3 alone") << QStringList{"autos1.mp3"} << QStringList{"autos2.wav"};
+    QTest::newRow("a gap is filled, the numbers go on past the file")
+        << QStringList{"autos2.wav"} << QStringList{"autos1.wav", "autos3.wav", "autos4.wav"};
+    QTest::newRow("other names do not count")
+        << QStringList{"autos1.txt", "autos10.wav", "Autos1.wav"} << QStringList{"autos1.wav", "autos2.wav"};
+}
+
+void TestAutomation::autosaveNeverReplacesAFile()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, saved);
     RecorderRig rig;
     prepareRecording(rig);
     rig.set(Opt::Autosave, 1);
-    QDir().mkpath(rig.dir.filePath(QStringLiteral("autosave")));
-    const QString old = rig.dir.filePath(QStringLiteral("autosave/autos2.wav"));
-    QFile f(old);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("an earlier run's take");
-    f.close();
+    const QDir folder(rig.dir.filePath(QStringLiteral("autosave")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    for (const QString &name : present) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier run's take: " + name.toUtf8());
+    }
 
-    for (int i = 0; i < 2; ++i) {
+    for (qsizetype i = 0; i < saved.size(); ++i) {
         rig.recorder->dorecord();
         rig.recorder->dostop();
         rig.settle();
     }
-    QCOMPARE(rig.automation->autosaveNumber(), 2);
-    QFile replaced(old);
-    QVERIFY(replaced.open(QIODevice::ReadOnly));
-    QCOMPARE(replaced.readAll(), QByteArray("RIFF"));
-    QVERIFY(rig.prompts.asked.isEmpty()); // replaced without a question
+    QStringList expected;
+    for (const QString &name : saved)
+        expected << folder.filePath(name);
+    QCOMPARE(rig.mci.savedPaths, expected);
+    QCOMPARE(rig.automation->autosaveNumber(), saved.last().mid(5).section(u'.', 0, 0).toLongLong());
+    for (const QString &name : present) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), "an earlier run's take: " + name.toUtf8());
+    }
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QCOMPARE(rig.status2(), QStringLiteral(" File Was Autosaved"));
+}
+
+void TestAutomation::twoRecordersOnOneFolderTakeTwoNames()
+{
+    // Two Vorlins started afresh on the same autosave folder, both counting from 1. The second
+    // autosaves while the first's save of autos1.wav is under way.
+    RecorderRig first;
+    RecorderRig second;
+    const QString folder = first.dir.filePath(QStringLiteral("autosave"));
+    for (RecorderRig *rig : {&first, &second}) {
+        prepareRecording(*rig);
+        rig->set(Opt::AutosaveDir, folder);
+        rig->set(Opt::Autosave, 1);
+    }
+    second.recorder->dorecord();
+    first.mci.onCommand = [&second](const QString &command) {
+        if (command.startsWith(QLatin1String("save capture ")))
+            second.recorder->dostop();
+    };
+    first.recorder->dorecord();
+    first.recorder->dostop();
+
+    QCOMPARE(first.mci.savedPaths, QStringList{folder + QStringLiteral("/autos1.wav")});
+    QCOMPARE(second.mci.savedPaths, QStringList{folder + QStringLiteral("/autos2.wav")});
+}
+
+void TestAutomation::failedAutosaveLeavesNoEmptyFile()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set(Opt::Autosave, 1);
+    rig.mci.failures.insert(QStringLiteral("save capture"), 276);
+    rig.recorder->dorecord();
+    rig.mci.clear();
+    rig.recorder->dostop();
+    rig.settle();
+
+    QCOMPARE(rig.status2(), QStringLiteral(" Autosave Failed"));
+    QVERIFY(rig.prompts.texts().last().contains(QStringLiteral("fake device error 276")));
+    QVERIFY(rig.recorder->hasKeptTake());
+    QVERIFY(!rig.mci.withoutPoll().contains(QStringLiteral("close all")));
+    // The name reserved for the save goes with it.
+    QVERIFY(QDir(rig.dir.filePath(QStringLiteral("autosave"))).isEmpty());
+
+    // Stopping again tries again, under the next number.
+    rig.mci.failures.clear();
+    rig.recorder->dostop();
+    rig.settle();
+    QCOMPARE(rig.mci.savedPaths, QStringList{rig.dir.filePath(QStringLiteral("autosave/autos2.wav"))});
 }
 
 void TestAutomation::autosaveConvertsWithoutSwitches()

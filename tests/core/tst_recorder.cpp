@@ -32,7 +32,67 @@ private slots:
     void largeFileWarningAboveThirtyMegabytes();
     void unsavedTakeUntilSavedOrEmptied_data();
     void unsavedTakeUntilSavedOrEmptied();
+    void readoutCountsFromTheWholeSecond_data();
+    void readoutCountsFromTheWholeSecond();
+    void emptyTakeIsNotSaved_data();
+    void emptyTakeIsNotSaved();
+    void sizeReadoutEmptyAfterSave_data();
+    void sizeReadoutEmptyAfterSave();
+    void resetAsksBeforeDiscardingAKeptTake_data();
+    void resetAsksBeforeDiscardingAKeptTake();
+    void automaticStartLeavesAKeptTake_data();
+    void automaticStartLeavesAKeptTake();
+    void playbackCutOffEndsAndSays_data();
+    void playbackCutOffEndsAndSays();
 };
+
+namespace {
+
+const QString kDiscardQuestion = QStringLiteral("The current recording has not been saved. Discard it?");
+const QString kNothingToSave = QStringLiteral("There is no recording to save.");
+
+// A recorder with WAV output whose device writes the files it saves.
+void prepareWav(RecorderRig &rig)
+{
+    rig.set(Opt::OutputWav, true);
+    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::AutoConvertMp3, 0);
+    rig.mci.writeFiles = true;
+    rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
+    rig.recorder->reopenEmpty();
+}
+
+// Leaves a stopped take in the device that the user was told is kept: "failedSave" (the device
+// refused the save), "failedAutosave" (the autosave folder cannot be made), or a plain stopped
+// take that simply is not saved yet ("stopped", autosave off).
+void leaveTake(RecorderRig &rig, const QString &how)
+{
+    if (how == QLatin1String("failedAutosave")) {
+        const QString blocker = rig.dir.filePath(QStringLiteral("plainfile"));
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        rig.set(Opt::AutosaveDir, QString(blocker + QStringLiteral("/autosave")));
+        rig.set(Opt::Autosave, 1);
+    }
+    rig.recorder->dorecord();
+    rig.mci.lengthBytes = 176400;
+    rig.recorder->Timer2Tick();
+    rig.recorder->dostop();
+    rig.settle();
+    if (how == QLatin1String("failedSave")) {
+        rig.mci.failures.insert(QStringLiteral("save capture"), 276);
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("take.wav"));
+        rig.recorder->dosave();
+        rig.mci.failures.clear();
+    }
+    rig.set(Opt::Autosave, 0);
+    rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
+    rig.prompts.asked.clear();
+    rig.mci.clear();
+}
+
+} // namespace
 
 void TestRecorder::settledStatusLines_data()
 {
@@ -490,6 +550,292 @@ void TestRecorder::unsavedTakeUntilSavedOrEmptied()
         rig.recorder->doreset();
     }
     QCOMPARE(rig.recorder->hasUnsavedTake(), unsaved);
+}
+
+void TestRecorder::readoutCountsFromTheWholeSecond_data()
+{
+    QTest::addColumn<int>("pressedAtMs");   // into the second when Record is pressed
+    QTest::addColumn<int>("deviceStartMs"); // how long "record capture" takes
+    QTest::newRow("on the second, the device slow to start") << 0 << 300;
+    QTest::newRow("inside the second") << 400 << 500;
+    QTest::newRow("device at once") << 999 << 0;
+}
+
+void TestRecorder::readoutCountsFromTheWholeSecond()
+{
+    QFETCH(int, pressedAtMs);
+    QFETCH(int, deviceStartMs);
+    RecorderRig rig;
+    rig.clock.advanceMs(pressedAtMs);
+    rig.mci.onCommand = [&rig, deviceStartMs](const QString &command) {
+        if (command == QLatin1String("record capture"))
+            rig.clock.advanceMs(deviceStartMs);
+    };
+    rig.recorder->dorecord();
+    QCOMPARE(rig.recorder->elapsedText(), QStringLiteral("00:00:00"));
+
+    // Timer3 was started before the device: its first tick comes one second after the press.
+    rig.clock.current = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 1)).addMSecs(pressedAtMs);
+    QVERIFY(rig.fire("Timer3"));
+    QCOMPARE(rig.line(2, 2).left(14), QStringLiteral(" Time:00:00:00"));
+    QCOMPARE(rig.recorder->elapsedText(), QStringLiteral("00:00:01"));
+    rig.clock.advance(1);
+    QVERIFY(rig.fire("Timer3"));
+    QCOMPARE(rig.line(2, 2).left(14), QStringLiteral(" Time:00:00:01"));
+    QCOMPARE(rig.recorder->elapsedText(), QStringLiteral("00:00:02"));
+}
+
+void TestRecorder::emptyTakeIsNotSaved_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("mp3");
+    QTest::newRow("nothing recorded, WAV") << "" << false;
+    QTest::newRow("nothing recorded, MP3") << "" << true;
+    QTest::newRow("after a reset") << "reset" << false;
+    QTest::newRow("saved already") << "save" << true;
+}
+
+void TestRecorder::emptyTakeIsNotSaved()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, mp3);
+    RecorderRig rig;
+    prepareWav(rig);
+    if (!before.isEmpty()) {
+        rig.recorder->dorecord();
+        rig.recorder->dostop();
+        rig.settle();
+    }
+    if (before == QLatin1String("reset"))
+        rig.recorder->doreset();
+    if (before == QLatin1String("save")) {
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("first.wav"));
+        rig.recorder->dosave();
+    }
+    rig.set(Opt::AutoConvertMp3, mp3 ? 1 : 0);
+    rig.settle();
+    const QString line2 = rig.status2();
+    rig.prompts.asked.clear();
+    rig.host.calls.clear();
+    rig.mci.clear();
+    const QString path = rig.dir.filePath(QStringLiteral("empty.wav"));
+    rig.prompts.fileNames << path;
+
+    rig.recorder->dosave();
+    QCOMPARE(rig.prompts.texts(), QStringList{kNothingToSave});
+    QCOMPARE(rig.prompts.asked.size(), 1); // no save dialog
+    QVERIFY(!rig.mci.commands.join(u'|').contains(QStringLiteral("save capture")));
+    QVERIFY(rig.host.calls.isEmpty()); // no encoder, no post-save window
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(TakePaths::mp3PathFor(path)));
+    QCOMPARE(rig.status2(), line2);
+}
+
+void TestRecorder::sizeReadoutEmptyAfterSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("path without blanks: the poll stops") << "take.wav";
+    QTest::newRow("path with blanks: the poll goes on") << "a take.wav";
+}
+
+void TestRecorder::sizeReadoutEmptyAfterSave()
+{
+    QFETCH(QString, name);
+    RecorderRig rig;
+    prepareWav(rig);
+    rig.recorder->dorecord();
+    rig.mci.lengthBytes = 31000000;
+    rig.recorder->Timer2Tick();
+    rig.recorder->dostop();
+    QCOMPARE(rig.recorder->sizeText(), QStringLiteral("31"));
+    rig.prompts.fileNames << rig.dir.filePath(name);
+    rig.recorder->dosave();
+    QCOMPARE(rig.host.calls.count(QStringLiteral("showLargeFileWarning")), 1);
+    QCOMPARE(rig.recorder->sizeText(), QStringLiteral("0"));
+
+    // Nothing is left to save, and nothing warns of a large file.
+    rig.host.calls.clear();
+    rig.prompts.asked.clear();
+    rig.recorder->dosave();
+    QVERIFY(!rig.host.calls.contains(QStringLiteral("showLargeFileWarning")));
+    QCOMPARE(rig.prompts.texts(), QStringList{kNothingToSave});
+}
+
+void TestRecorder::resetAsksBeforeDiscardingAKeptTake_data()
+{
+    QTest::addColumn<QString>("take");
+    QTest::addColumn<QString>("then"); // what the user does before Reset
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("keptLine2"); // line 2 when the take is kept
+
+    QTest::newRow("failed save, Yes") << "failedSave"
+                                      << "" << true << true << "";
+    QTest::newRow("failed save, No") << "failedSave"
+                                     << "" << true << false << " Save Failed";
+    QTest::newRow("failed autosave, Yes") << "failedAutosave"
+                                          << "" << true << true << "";
+    QTest::newRow("failed autosave, No") << "failedAutosave"
+                                         << "" << true << false << " Autosave Failed";
+    // The record hotkey adds to the take in the device; what was kept is still in it.
+    QTest::newRow("failed save, recording more into it, No") << "failedSave"
+                                                             << "record" << true << false << " Now Recording";
+    QTest::newRow("failed save, played back, No") << "failedSave"
+                                                  << "play" << true << false << " Playback";
+    QTest::newRow("failed save, then saved") << "failedSave"
+                                             << "save" << false << false << "";
+    // A take the user simply has not saved yet is reset as it always was: that is the user's choice.
+    QTest::newRow("stopped, not saved") << "stopped"
+                                        << "" << false << false << "";
+}
+
+void TestRecorder::resetAsksBeforeDiscardingAKeptTake()
+{
+    QFETCH(QString, take);
+    QFETCH(QString, then);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(QString, keptLine2);
+    RecorderRig rig;
+    prepareWav(rig);
+    leaveTake(rig, take);
+    QCOMPARE(rig.recorder->hasKeptTake(), take != QLatin1String("stopped"));
+    if (then == QLatin1String("record")) {
+        rig.recorder->dorecord();
+    } else if (then == QLatin1String("play")) {
+        rig.recorder->doplayback();
+    } else if (then == QLatin1String("save")) {
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("saved.wav"));
+        rig.recorder->dosave();
+    }
+    rig.prompts.asked.clear();
+    rig.mci.clear();
+    rig.prompts.answers << answer;
+
+    const bool reset = rig.recorder->doreset();
+    QCOMPARE(rig.prompts.count(kDiscardQuestion), asked ? 1 : 0);
+    QCOMPARE(rig.prompts.asked.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(rig.prompts.asked.first().kind, QStringLiteral("question"));
+        QCOMPARE(rig.prompts.asked.first().icon, Prompts::Icon::Warning);
+    }
+    const bool kept = asked && !answer;
+    QCOMPARE(reset, !kept);
+    QCOMPARE(rig.mci.withoutPoll().contains(QStringLiteral("close all")), !kept);
+    QCOMPARE(rig.recorder->hasUnsavedTake(), kept);
+    if (kept) {
+        // Everything as it was: the take, the panel, and the take can still be saved.
+        QCOMPARE(rig.status2(), keptLine2);
+        QVERIFY(rig.recorder->hasKeptTake());
+        if (then == QLatin1String("record"))
+            QVERIFY(rig.isRunning("Timer3"));
+        rig.recorder->dostop();
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("rescued.wav"));
+        rig.recorder->dosave();
+        QCOMPARE(rig.mci.savedPaths.last(), rig.dir.filePath(QStringLiteral("rescued.wav")));
+        QVERIFY(!rig.recorder->hasKeptTake());
+    } else {
+        QCOMPARE(rig.status2(), QStringLiteral(" Recorder Reset"));
+        QVERIFY(!rig.recorder->hasKeptTake());
+    }
+}
+
+void TestRecorder::automaticStartLeavesAKeptTake_data()
+{
+    QTest::addColumn<QString>("take");
+    QTest::addColumn<bool>("records");
+    QTest::newRow("failed save") << "failedSave" << false;
+    QTest::newRow("failed autosave") << "failedAutosave" << false;
+    // As designed, a timed start records on into a take that is only not saved yet.
+    QTest::newRow("stopped, not saved") << "stopped" << true;
+    QTest::newRow("no take") << "" << true;
+}
+
+void TestRecorder::automaticStartLeavesAKeptTake()
+{
+    QFETCH(QString, take);
+    QFETCH(bool, records);
+    RecorderRig rig;
+    prepareWav(rig);
+    if (!take.isEmpty())
+        leaveTake(rig, take);
+    rig.mci.clear();
+
+    rig.recorder->dorecordAutomatic();
+    rig.settle();
+    QCOMPARE(rig.mci.commands.contains(QStringLiteral("record capture")), records);
+    QCOMPARE(rig.isRunning("Timer3"), records);
+    QCOMPARE(rig.isRunning("Timer4"), records);
+    QVERIFY(!rig.mci.withoutPoll().contains(QStringLiteral("close all")));
+    QVERIFY(rig.prompts.asked.isEmpty()); // nobody is there to answer
+    if (records) {
+        QCOMPARE(rig.status2(), QStringLiteral(" Now Recording"));
+    } else {
+        QCOMPARE(rig.status2(), QStringLiteral(" Take Not Saved"));
+        QCOMPARE(rig.status3(), QStringLiteral(" Record Not Started"));
+        QVERIFY(rig.recorder->hasKeptTake());
+    }
+}
+
+void TestRecorder::playbackCutOffEndsAndSays_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<QString>("line3Now");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("played to the end: as always") << "end"
+                                                  << " Playback"
+                                                  << "" << false;
+    QTest::newRow("sound server gone") << "cut"
+                                       << " Playback Stopped"
+                                       << " Save or Reset?" << true;
+    QTest::newRow("cut off after Stop: nothing more") << "stopThenCut"
+                                                      << " Playback Stopped"
+                                                      << "" << false;
+    QTest::newRow("no sound server at Play") << "playFails"
+                                             << " Playback Failed"
+                                             << "" << true;
+}
+
+void TestRecorder::playbackCutOffEndsAndSays()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, line2);
+    QFETCH(QString, line3Now);
+    QFETCH(bool, told);
+    RecorderRig rig;
+    prepareWav(rig);
+    leaveTake(rig, QStringLiteral("stopped"));
+    if (event == QLatin1String("playFails"))
+        rig.mci.failures.insert(QStringLiteral("play capture"), 13);
+    rig.recorder->doplayback();
+    rig.settle();
+    QVERIFY(rig.mci.playbackEnded);
+    if (event == QLatin1String("stopThenCut")) {
+        rig.recorder->dostop();
+        rig.settle();
+    }
+    if (event == QLatin1String("end"))
+        rig.mci.playbackEnded(0);
+    else if (event != QLatin1String("playFails"))
+        rig.mci.playbackEnded(13);
+    // The notice comes from the device's thread of events: the recorder answers it from its own loop.
+    QCoreApplication::processEvents();
+
+    QCOMPARE(rig.status2(), line2);
+    QCOMPARE(rig.status3(), line3Now);
+    QCOMPARE(rig.prompts.asked.size(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(rig.prompts.asked.first().icon, Prompts::Icon::Warning);
+        QVERIFY2(rig.prompts.asked.first().text.contains(QStringLiteral("fake device error 13")),
+                 qPrintable(rig.prompts.asked.first().text));
+    }
+    rig.settle();
+    if (line2 == QLatin1String(" Playback Stopped"))
+        QCOMPARE(rig.status3(), QString()); // as after Stop, the question goes after 100 ms
+    // The take is still there to save.
+    QVERIFY(rig.recorder->hasUnsavedTake());
+    QVERIFY(!rig.mci.withoutPoll().contains(QStringLiteral("close all")));
 }
 
 QTEST_MAIN(TestRecorder)

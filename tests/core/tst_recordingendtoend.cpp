@@ -9,6 +9,7 @@
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
+#include "fakes/smalldisk.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
 #include "platform/recoverabletakes.h"
@@ -80,6 +81,7 @@ private slots:
     void unattendedRunOfThreeTakes();
     void takeEndedBySignalIsOfferedBack_data();
     void takeEndedBySignalIsOfferedBack();
+    void fullSpoolDiskIsNamedAndTheTakeKept();
 };
 
 void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
@@ -205,6 +207,39 @@ void TestRecordingEndToEnd::takeEndedBySignalIsOfferedBack()
     checkTone(path, 3.0, heldMs / 1000.0 + 1.0);
     QVERIFY(RecoverableTakes().list().isEmpty());
     next->shutdown(false);
+}
+
+void TestRecordingEndToEnd::fullSpoolDiskIsNamedAndTheTakeKept()
+{
+    REQUIRE_SOUND_SERVER();
+    Session s;
+    // 256 KiB of spool hold about a second and a half of 44100/16/2.
+    SmallDisk disk(s.rig.dir.filePath(QStringLiteral("small")), 256 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("needs a small disk of its own: ") + disk.error()));
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(disk.path()));
+    auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", oldCache); });
+
+    TonePlayer tone(s.rig.dir.path());
+    QVERIFY(tone.isPlaying());
+    QTest::qWait(500);
+    s.window->button(QStringLiteral("Command2"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.rig.prompts.asked.isEmpty(), 15000);
+
+    // The user learns the cause, not a code; the take stops as by the Stop button and is kept.
+    const QString text = s.rig.prompts.asked.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("The recording stopped by itself.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("No space left on device")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Unknown error")));
+    QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Recording Stopped"));
+    QVERIFY(s.window->recorder()->hasUnsavedTake());
+
+    const QString path = s.rig.dir.filePath(QStringLiteral("kept.wav"));
+    s.rig.prompts.fileNames << path;
+    s.window->button(QStringLiteral("command5"))->click();
+    QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" File Saved"));
+    checkTone(path, 1.0, 1.6);
 }
 
 QTEST_MAIN(TestRecordingEndToEnd)

@@ -7,11 +7,18 @@ int FakeMci::sendCommand(const QString &command, QString *answer)
     commands << command;
     if (journal)
         journal->add(QStringLiteral("device"), command);
+    if (onCommand)
+        onCommand(command);
     for (auto it = failures.cbegin(); it != failures.cend(); ++it) {
         if (command.startsWith(it.key()) && it.value() != 0)
             return it.value();
     }
-    if (command == QLatin1String("set capture time format ms"))
+    if (command.startsWith(QLatin1String("close "))) {
+        lengthBytes = 0;
+        lengthMs = 0;
+    } else if (command == QLatin1String("record capture") && lengthBytes == 0) {
+        lengthBytes = 4;
+    } else if (command == QLatin1String("set capture time format ms"))
         m_bytes = false;
     else if (command == QLatin1String("set capture time format bytes"))
         m_bytes = true;

@@ -16,6 +16,10 @@ public:
     {
         captureEnded = std::move(handler);
     }
+    void setPlaybackEndedHandler(std::function<void(int result)> handler) override
+    {
+        playbackEnded = std::move(handler);
+    }
     // Counts the calls ("device: keep take for recovery" in the journal); there is never a spool to keep.
     int keepTakeForRecovery(QString *keptPath = nullptr) override
     {
@@ -30,11 +34,17 @@ public:
 
     // What the recorder asked to hear when a capture ends by itself; tests call it to end one.
     std::function<void(int result)> captureEnded;
+    // The same for a playback that ends without "stop" (0: played to the end).
+    std::function<void(int result)> playbackEnded;
+    // Called with every command before it is answered (a test moves its clock there, say).
+    std::function<void(const QString &command)> onCommand;
 
     QStringList commands;       // every command, in order
     Journal *journal = nullptr; // when set, takes every command too ("device: ...")
-    qint64 lengthBytes = 0;     // answer of "status capture length" in bytes
-    qint64 lengthMs = 0;        // ... in milliseconds
+    // Answer of "status capture length" in bytes: "close" empties the take, a "record capture" that
+    // finds it empty puts one frame in (a take that recorded holds something), and a test sets more.
+    qint64 lengthBytes = 0;
+    qint64 lengthMs = 0; // ... in milliseconds
     int channels = 2;
     // Result codes by command prefix ("save capture", "record capture"); 0 when not listed.
     QHash<QString, int> failures;

@@ -26,7 +26,7 @@ public:
     {
         log(QStringLiteral("switch %1 %2").arg(source).arg(blockBytes));
         pending.clear();
-        running = true;
+        running = switchWorks;
     }
     void close() override
     {
@@ -46,6 +46,8 @@ public:
     // Blocks the stream has completed and the meter has not taken yet, oldest first.
     QList<int> pending;
     bool openWorks = true;
+    // Cleared, a switch cannot start the capture, as when the sound server has gone away.
+    bool switchWorks = true;
     // The capture runs; a test clears it to end the capture as a lost source would.
     bool running = false;
 

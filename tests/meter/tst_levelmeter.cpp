@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +71,8 @@ private slots:
 
     void openFailure_data();
     void openFailure();
+
+    void reconnectsAfterTheServerRestarts();
 
 private:
     // A meter on the sound server with two bars attached, ticked by hand so that every reading is
@@ -317,6 +320,59 @@ void TestLevelMeter::openFailure()
     rig.meter.setSource(QString());
     QVERIFY(!rig.meter.isStarted());
     QCOMPARE(rig.prompts.asked.size(), 1);
+}
+
+void TestLevelMeter::reconnectsAfterTheServerRestarts()
+{
+    REQUIRE_SOUND_SERVER();
+    const QString wav = tone(QStringLiteral("1-square.wav"), 1.0, true);
+    QVERIFY(!wav.isEmpty());
+    // A second door into the test server that only this test uses: closing it drops the meter's
+    // connection the way a restarting server does, and opening it again brings the server back.
+    // pactl and the player always take the main door.
+    const QString server = QStringLiteral("--server=") + TestEnv::soundServer();
+    const QString socket = m_dir.filePath(QStringLiteral("meter-door"));
+    const QStringList door{server, QStringLiteral("load-module"),
+                           QStringLiteral("module-native-protocol-unix"), QStringLiteral("socket=") + socket,
+                           QStringLiteral("auth-anonymous=1")};
+    QString module;
+    QVERIFY(pactl(door, &module));
+    auto closeDoor = qScopeGuard([&] {
+        if (!module.isEmpty())
+            pactl({server, QStringLiteral("unload-module"), module});
+    });
+    const auto play = [&] {
+        return QProcess::startDetached(QStringLiteral("paplay"),
+                                       {server, QStringLiteral("--device=") + MeterSink, wav});
+    };
+    PulseServerOverride override("unix:" + QFile::encodeName(socket));
+
+    Rig rig;
+    QVERIFY(startRig(rig, MeterSinkMonitor));
+    QVERIFY(play());
+    QVERIFY(settlesBetween(rig, 127, 128));
+
+    // The server goes away in the middle of the tone: the bars fall to silence instead of holding
+    // the last level, and the meter plans to open its stream again.
+    QVERIFY(pactl({server, QStringLiteral("unload-module"), module}));
+    module.clear();
+    QVERIFY(settlesBetween(rig, 0, 0, 15, 10000));
+    QVERIFY(rig.meter.reopenTimer()->isActive());
+
+    // A try while the server is still away fails quietly and plans the next.
+    rig.meter.reopenTick();
+    QVERIFY(rig.meter.reopenTimer()->isActive());
+
+    // The server is back: the next try (its timer fired by hand, not waited for) brings the bars
+    // back, without a message and without a restart of the meter.
+    QVERIFY(pactl(door, &module));
+    rig.meter.reopenTick();
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
+    QVERIFY(settlesBetween(rig, 0, 0));
+    QVERIFY(play());
+    QVERIFY(settlesBetween(rig, 127, 128));
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QVERIFY(rig.meter.isStarted());
 }
 
 QTEST_MAIN(TestLevelMeter)

@@ -77,6 +77,9 @@ private slots:
     void sourceChanges_data();
     void sourceChanges();
     void captureEndingIsQuiet();
+    void endedCaptureIsOpenedAgain_data();
+    void endedCaptureIsOpenedAgain();
+    void sourceChosenWhileTheServerIsGone();
 };
 
 void TestLevelMeterLogic::ticksShowCompletedPeaks_data()
@@ -183,9 +186,11 @@ void TestLevelMeterLogic::openFailure()
     QCOMPARE(rig.prompts.asked[0].text, OpenFailed);
     QCOMPARE(rig.prompts.asked[0].icon, Prompts::Icon::None);
 
-    // The window goes on working: the tick returns at once and the bars show 0.
+    // The window goes on working: the tick returns at once and the bars show 0. A meter that never
+    // opened is not opened again behind the message.
     QCOMPARE(rig.meter.readlevel(), 0);
     QCOMPARE(rig.tick(), QStringLiteral("0/0"));
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
 
     // Choosing a source later does not restart a meter that failed to open, nor ask again.
     rig.meter.setSource(QStringLiteral("other"));
@@ -250,10 +255,12 @@ void TestLevelMeterLogic::captureEndingIsQuiet()
     rig.stream->pending << 100;
     QCOMPARE(rig.tick(), QStringLiteral("100/100"));
 
-    // The source goes away under the running meter: no message, the bars hold, the meter stays on.
+    // The source goes away under the running meter: no message, the meter stays on, and the bars
+    // show silence rather than the last level, even for a block completed just before the end.
     rig.stream->running = false;
+    rig.stream->pending << 90;
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(rig.tick(), QStringLiteral("100/100"));
+        QCOMPARE(rig.tick(), QStringLiteral("0/0"));
     QVERIFY(rig.meter.isStarted());
     QVERIFY(rig.prompts.asked.isEmpty());
     QCOMPARE(rig.calls, QStringList{"open line 800"});
@@ -263,6 +270,76 @@ void TestLevelMeterLogic::captureEndingIsQuiet()
     rig.stream->pending << 20;
     QCOMPARE(rig.tick(), QStringLiteral("20/20"));
     QCOMPARE(rig.calls, (QStringList{"open line 800", "switch line 800"}));
+}
+
+void TestLevelMeterLogic::endedCaptureIsOpenedAgain_data()
+{
+    QTest::addColumn<int>("failedTries");
+    QTest::addColumn<QList<int>>("delays"); // before each try after the first, in ms
+
+    QTest::newRow("back at the first try") << 0 << QList<int>{};
+    QTest::newRow("back at the fourth try") << 3 << QList<int>{4000, 8000, 16000};
+    QTest::newRow("a long outage: tries stay 16 s apart")
+        << 6 << QList<int>{4000, 8000, 16000, 16000, 16000, 16000};
+}
+
+void TestLevelMeterLogic::endedCaptureIsOpenedAgain()
+{
+    QFETCH(int, failedTries);
+    QFETCH(QList<int>, delays);
+    Rig rig(QStringLiteral("line"));
+    QVERIFY(rig.start());
+    rig.stream->pending << 100;
+    QCOMPARE(rig.tick(), QStringLiteral("100/100"));
+
+    // The sound server restarts: the capture ends, and the first try comes 2 s later.
+    rig.stream->running = false;
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
+    QCOMPARE(rig.tick(), QStringLiteral("0/0"));
+    QVERIFY(rig.meter.reopenTimer()->isActive());
+    QVERIFY(rig.meter.reopenTimer()->isSingleShot());
+    QCOMPARE(rig.meter.reopenTimer()->interval(), 2000);
+
+    rig.stream->openWorks = false;
+    QList<int> seen;
+    for (int i = 0; i < failedTries; ++i) {
+        rig.meter.reopenTick();
+        QCOMPARE(rig.tick(), QStringLiteral("0/0"));
+        QVERIFY(rig.meter.reopenTimer()->isActive());
+        seen << rig.meter.reopenTimer()->interval();
+    }
+    QCOMPARE(seen, delays);
+
+    rig.stream->openWorks = true;
+    rig.meter.reopenTick();
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
+    rig.stream->pending << 70;
+    QCOMPARE(rig.tick(), QStringLiteral("70/70"));
+    QStringList opens(failedTries + 2, QStringLiteral("open line 800"));
+    QCOMPARE(rig.calls, opens);
+    QVERIFY(rig.prompts.asked.isEmpty());
+    QVERIFY(rig.meter.isStarted());
+
+    // A later ending starts again from 2 s.
+    rig.stream->running = false;
+    rig.tick();
+    QCOMPARE(rig.meter.reopenTimer()->interval(), 2000);
+}
+
+void TestLevelMeterLogic::sourceChosenWhileTheServerIsGone()
+{
+    Rig rig(QStringLiteral("line"));
+    QVERIFY(rig.start());
+    rig.stream->running = false;
+    rig.stream->switchWorks = false;
+    QCOMPARE(rig.tick(), QStringLiteral("0/0"));
+
+    // The stream cannot move to the new source on a lost server: it is opened on it at once.
+    rig.meter.setSource(QStringLiteral("mic"));
+    QCOMPARE(rig.calls, (QStringList{"open line 800", "switch mic 800", "open mic 800"}));
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
+    rig.stream->pending << 50;
+    QCOMPARE(rig.tick(), QStringLiteral("50/50"));
 }
 
 QTEST_MAIN(TestLevelMeterLogic)

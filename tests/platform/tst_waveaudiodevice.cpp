@@ -53,6 +53,7 @@ private slots:
     void lostSourceEndsCapture();
     void droppedConnectionEndsCapture();
     void playsTake();
+    void droppedConnectionEndsPlayback();
     void destroyedWhileBusy_data();
     void destroyedWhileBusy();
     void noSoundServer();
@@ -955,6 +956,57 @@ void TestWaveAudioDevice::playsTake()
     SEND_OK(device, QStringLiteral("play capture from 0"));
     SEND_OK(device, QStringLiteral("stop capture"));
     QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("stopped"));
+}
+
+void TestWaveAudioDevice::droppedConnectionEndsPlayback()
+{
+    // The second door of droppedConnectionEndsCapture, closed while the take plays.
+    const QString socket = path(QStringLiteral("playback-door"));
+    const QStringList door{QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
+                           QStringLiteral("socket=") + socket, QStringLiteral("auth-anonymous=1")};
+    QString module = pactl(door);
+    QVERIFY(!module.isEmpty());
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(socket));
+    auto restore = qScopeGuard([&] {
+        qputenv("PULSE_SERVER", saved);
+        if (!module.isEmpty())
+            pactl({QStringLiteral("unload-module"), module});
+    });
+
+    WaveAudioDevice device;
+    QList<int> ended;
+    device.setPlaybackEndedHandler([&ended](int result) { ended << result; });
+    QSignalSpy finished(&device, &WaveAudioDevice::playbackFinished);
+    VERIFY_STEPS(recordFor(device, {8000, 1, 16}, 2000));
+    const qint64 take = lengthBytes(device);
+
+    SEND_OK(device, QStringLiteral("play capture from 0"));
+    QTest::qWait(300);
+    bool closed = false;
+    pactl({QStringLiteral("unload-module"), module}, &closed);
+    QVERIFY(closed);
+    module.clear();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(ended, QList<int>{int(Mci::PlaybackInterrupted)});
+    const QString text = device.errorText(ended.first());
+    QVERIFY2(text.contains(QLatin1String("connection")), qPrintable(text));
+    QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("stopped"));
+    QCOMPARE(lengthBytes(device), take);
+
+    // With the server back, a playback to the end reports no failure; one ended by "stop" reports
+    // nothing at all.
+    module = pactl(door);
+    QVERIFY(!module.isEmpty());
+    ended.clear();
+    SEND_OK(device, QStringLiteral("play capture from 0"));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(ended, QList<int>{int(Mci::Ok)});
+    SEND_OK(device, QStringLiteral("play capture from 0"));
+    SEND_OK(device, QStringLiteral("stop capture"));
+    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    QCOMPARE(ended, QList<int>{int(Mci::Ok)});
 }
 
 void TestWaveAudioDevice::destroyedWhileBusy_data()
