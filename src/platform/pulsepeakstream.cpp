@@ -90,10 +90,14 @@ void PulsePeakStream::connectStream(const pa_source_info &info)
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(m_blocks.blockBytes() * m_mixdown.inFrameBytes());
 
-    // DONT_MOVE: a meter on a missing source must not show the level of another one.
+    // A named source is held (DONT_MOVE): a meter on a missing source must not show the level of
+    // another one. Without a name the meter shows the server's default source, so the server may
+    // move it when the user makes another input the default.
     const QByteArray device = m_source.toUtf8();
-    if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &attr,
-                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0)
+    const pa_stream_flags_t flags = device.isEmpty()
+                                        ? PA_STREAM_ADJUST_LATENCY
+                                        : pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &attr, flags) < 0)
         releaseStream(m_stream);
 }
 

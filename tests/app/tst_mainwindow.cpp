@@ -67,6 +67,14 @@ QStringList withoutPoll(const QStringList &entries)
 
 } // namespace
 
+namespace {
+QString readMixerLog()
+{
+    QFile log(QString::fromLocal8Bit(qgetenv("VORLIN_FAKE_MIXER_LOG")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+} // namespace
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -340,7 +348,7 @@ void TestMainWindow::exitWithAnUnsavedTake()
     w->options()->setOption(Opt::WarnAutosavedOnExit, 1);
     w->options()->setOption(Opt::AutoConvertMp3, 0);
     w->options()->setOption(Opt::OutputWav, true);
-    w->options()->setOption(Opt::OutputMp3, false);
+    w->options()->setOption(Opt::OutputWav, true);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->button(QStringLiteral("Command2"))->click();
@@ -431,7 +439,7 @@ void TestMainWindow::endWithoutQuestionsKeepsTheTake()
     QFETCH(int, kept);
     MainWindowRig rig;
     auto w = rig.make();
-    w->options()->setOption(Opt::OutputMp3, false);
+    w->options()->setOption(Opt::OutputWav, true);
     if (take != QLatin1String("none"))
         w->button(QStringLiteral("Command2"))->click();
     if (take == QLatin1String("stopped") || take == QLatin1String("saved"))
@@ -942,8 +950,10 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
     QCOMPARE(visited.size(), buttons.size());
     QCOMPARE(keys.size(), buttons.size());
 
+    // The mixer's access key starts the mixer (a stand-in on PATH that logs its arguments).
+    FakeMixer mixer;
     QTest::keyClick(w.get(), Qt::Key_M, Qt::AltModifier);
-    QTRY_COMPARE(rig.desktop.programs, QStringList{QStringLiteral("pavucontrol --tab=4")});
+    QTRY_COMPARE(readMixerLog(), QStringLiteral("--tab=4\n"));
 }
 
 void TestMainWindow::dialogsKeepTheDesktopLook()

@@ -34,7 +34,7 @@ namespace {
 void prepareRecording(RecorderRig &rig)
 {
     rig.set(Opt::OutputWav, true);
-    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.set(Opt::AutoConvertMp3, 0);
     rig.mci.writeFiles = true;
     rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
@@ -332,7 +332,7 @@ void TestAutomation::unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun()
     QVERIFY(rig.recorder->hasKeptTake());
 
     // The take is still in the device and can be saved by hand.
-    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.set(Opt::OutputWav, true);
     rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("rescued.wav"));
     rig.recorder->dosave();

@@ -55,7 +55,7 @@ const QString kNothingToSave = QStringLiteral("There is no recording to save.");
 void prepareWav(RecorderRig &rig)
 {
     rig.set(Opt::OutputWav, true);
-    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.set(Opt::AutoConvertMp3, 0);
     rig.mci.writeFiles = true;
     rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
@@ -146,7 +146,7 @@ void TestRecorder::settledStatusLines()
 
     RecorderRig rig;
     rig.set(Opt::OutputWav, true);
-    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.set(Opt::AutoConvertMp3, 0);
     rig.mci.writeFiles = true;
     rig.recorder->reopenEmpty();
@@ -217,7 +217,7 @@ void TestRecorder::commandSequenceOfATake()
 {
     RecorderRig rig;
     rig.set(Opt::OutputWav, true);
-    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.set(Opt::AutoConvertMp3, 0);
     const QString path = rig.dir.filePath(QStringLiteral("take.wav"));
     rig.prompts.fileNames << path;
@@ -333,7 +333,7 @@ void TestRecorder::savePathWithBlanksReachesDeviceWhole()
 {
     RecorderRig rig;
     rig.set(Opt::OutputWav, true);
-    rig.set(Opt::OutputMp3, false);
+    rig.set(Opt::OutputWav, true);
     rig.set(Opt::AutoConvertMp3, 0);
     QDir(rig.dir.path()).mkpath(QStringLiteral("My Takes"));
     const QString path = rig.dir.filePath(QStringLiteral("My Takes/a b.wav"));

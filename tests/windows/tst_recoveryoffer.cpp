@@ -87,7 +87,7 @@ void TestRecoveryOffer::init()
     QLocale::setDefault(QLocale::c());
     m_rig = std::make_unique<RecorderRig>();
     m_rig->set(Opt::OutputWav, true);
-    m_rig->set(Opt::OutputMp3, false);
+    m_rig->set(Opt::OutputWav, true);
     m_spools = std::make_unique<QTemporaryDir>();
     QVERIFY(m_spools->isValid());
     m_offer = std::make_unique<RecoveryOffer>(m_spools->path(), &m_rig->prompts, &m_rig->desktop,
