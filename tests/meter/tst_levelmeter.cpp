@@ -325,6 +325,10 @@ void TestLevelMeter::openFailure()
 void TestLevelMeter::reconnectsAfterTheServerRestarts()
 {
     REQUIRE_SOUND_SERVER();
+    // The server's restart is played by a second native socket loaded into it and unloaded again;
+    // pipewire-pulse has no such module.
+    if (TestEnv::onPipeWire())
+        QSKIP("needs a second native socket on the server (classic PulseAudio only)");
     const QString wav = tone(QStringLiteral("1-square.wav"), 1.0, true);
     QVERIFY(!wav.isEmpty());
     // A second door into the test server that only this test uses: closing it drops the meter's

@@ -961,18 +961,11 @@ void TestWaveAudioDevice::playsTake()
 void TestWaveAudioDevice::droppedConnectionEndsPlayback()
 {
     // The second door of droppedConnectionEndsCapture, closed while the take plays.
-    const QString socket = path(QStringLiteral("playback-door"));
-    const QStringList door{QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
-                           QStringLiteral("socket=") + socket, QStringLiteral("auth-anonymous=1")};
-    QString module = pactl(door);
-    QVERIFY(!module.isEmpty());
+    ServerDoor door(path(QStringLiteral("playback-door")));
+    QVERIFY(door.open());
     const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(socket));
-    auto restore = qScopeGuard([&] {
-        qputenv("PULSE_SERVER", saved);
-        if (!module.isEmpty())
-            pactl({QStringLiteral("unload-module"), module});
-    });
+    qputenv("PULSE_SERVER", door.address());
+    auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", saved); });
 
     WaveAudioDevice device;
     QList<int> ended;
@@ -983,10 +976,7 @@ void TestWaveAudioDevice::droppedConnectionEndsPlayback()
 
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QTest::qWait(300);
-    bool closed = false;
-    pactl({QStringLiteral("unload-module"), module}, &closed);
-    QVERIFY(closed);
-    module.clear();
+    QVERIFY(door.close());
     QVERIFY(finished.wait(5000));
     QCOMPARE(ended, QList<int>{int(Mci::PlaybackInterrupted)});
     const QString text = device.errorText(ended.first());
@@ -996,8 +986,7 @@ void TestWaveAudioDevice::droppedConnectionEndsPlayback()
 
     // With the server back, a playback to the end reports no failure; one ended by "stop" reports
     // nothing at all.
-    module = pactl(door);
-    QVERIFY(!module.isEmpty());
+    QVERIFY(door.open());
     ended.clear();
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QVERIFY(finished.wait(5000));
