@@ -9,6 +9,7 @@
 #include "platform/pulsesoundsources.h"
 #include "platform/qtprompts.h"
 #include "platform/qtsystemtray.h"
+#include "platform/resources.h"
 #include "platform/singleinstance.h"
 #include "platform/unixsignals.h"
 #include "platform/usersettings.h"
@@ -19,8 +20,7 @@
 
 int main(int argc, char **argv)
 {
-    // The resources live in the static vorlin_lib, whose registration the linker drops unless named.
-    Q_INIT_RESOURCE(vorlin);
+    registerResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorlin"));
     QApplication::setApplicationDisplayName(AppInfo::title());

@@ -28,6 +28,7 @@
 #include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
 #include "platform/pulsepeakstream.h"
+#include "platform/resources.h"
 #include "platform/usersettings.h"
 #include "platform/waveaudiodevice.h"
 #include "windows/form1.h"
@@ -104,17 +105,10 @@ const char *const kTrayToolTip = "Right Click For Options";
 
 } // namespace
 
-// The compiled-in resources sit in the static library, where nothing else refers to them: naming
-// them here links them into every program that has a main window.
-static void initResources()
-{
-    Q_INIT_RESOURCE(vorlin);
-}
-
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services)
 {
-    initResources();
+    registerResources();
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Vorlin"));
     // The tray icon shows the window's icon.

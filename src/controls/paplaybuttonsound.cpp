@@ -1,5 +1,7 @@
 #include "controls/paplaybuttonsound.h"
 
+#include "platform/resources.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -7,9 +9,7 @@
 
 PaplayButtonSound::PaplayButtonSound()
 {
-    // The sounds are compiled into the program's static library, whose resources the linker
-    // leaves out unless something asks for them by name.
-    Q_INIT_RESOURCE(vorlin);
+    registerResources();
 }
 PaplayButtonSound::~PaplayButtonSound() = default;
 

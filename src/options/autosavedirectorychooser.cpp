@@ -1,17 +1,19 @@
 #include "options/autosavedirectorychooser.h"
 
+#include "controls/chameleonbutton.h"
+
 #include "options/directorylist.h"
 #include "options/optionkey.h"
 #include "options/optionsstore.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 AutosaveDirectoryChooser::AutosaveDirectoryChooser(OptionsStore *store, QWidget *parent)
     : QDialog(parent), m_store(store), m_drives(new QComboBox(this)), m_dirs(new DirectoryList(this)),
-      m_path(new QLabel(this)), m_select(new QPushButton(QStringLiteral("Select This Directory"), this))
+      m_path(new QLabel(this)),
+      m_select(new chameleonButton(QStringLiteral("Select This Directory"), 3, 1, this))
 {
     setObjectName(QStringLiteral("frmChooseDirectory"));
     setWindowTitle(QStringLiteral("Choose Autosave Directory"));
@@ -29,7 +31,7 @@ AutosaveDirectoryChooser::AutosaveDirectoryChooser(OptionsStore *store, QWidget 
     m_path->setWordWrap(true);
     m_select->setObjectName(QStringLiteral("SelectButton"));
     m_select->setAccessibleName(m_select->text());
-    m_select->setAutoDefault(false);
+    m_select->setMinimumHeight(25);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_drives);
@@ -43,7 +45,7 @@ AutosaveDirectoryChooser::AutosaveDirectoryChooser(OptionsStore *store, QWidget 
     connect(m_drives, &QComboBox::activated, this,
             [this](int index) { chooseDrive(m_drives->itemText(index)); });
     connect(m_dirs, &DirectoryList::pathChosen, m_path, &QLabel::setText);
-    connect(m_select, &QPushButton::clicked, this, &AutosaveDirectoryChooser::selectDirectory);
+    connect(m_select, &QAbstractButton::clicked, this, &AutosaveDirectoryChooser::selectDirectory);
 
     moveTo(m_store->programDir() + QStringLiteral("/autosave"));
 }

@@ -7,7 +7,7 @@ class DirectoryList;
 class OptionsStore;
 class QComboBox;
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 
 // "Choose Autosave Directory": a drive list, a directory view and "Select This Directory", for
 // the Recording Setup Wizard. It starts on the default autosave folder and works on its own
@@ -25,7 +25,7 @@ public:
     QComboBox *driveList() const { return m_drives; }
     DirectoryList *directoryList() const { return m_dirs; }
     QLabel *pathLabel() const { return m_path; }
-    QPushButton *selectButton() const { return m_select; }
+    QAbstractButton *selectButton() const { return m_select; }
 
     // Moves the directory view to a drive of the list; false (and nothing moves) when it cannot.
     bool chooseDrive(const QString &drive);
@@ -43,5 +43,5 @@ private:
     QComboBox *m_drives;
     DirectoryList *m_dirs;
     QLabel *m_path;
-    QPushButton *m_select;
+    QAbstractButton *m_select;
 };

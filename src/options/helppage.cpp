@@ -1,18 +1,12 @@
 #include "options/helppage.h"
 
 #include "platform/desktopservices.h"
+#include "platform/resources.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
-
-// The resources live in a static library; naming their registration here links them into every
-// program that can open the help page, and registering them twice is harmless.
-static void registerResources()
-{
-    Q_INIT_RESOURCE(vorlin);
-}
 
 namespace HelpPage {
 

@@ -1,6 +1,8 @@
 #include "options/optionswindow.h"
 
+#include "controls/chameleonbutton.h"
 #include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
 #include "core/statuspanel.h"
 #include "options/directorylist.h"
 #include "options/helppage.h"
@@ -17,10 +19,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
@@ -66,8 +67,6 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setModal(false);
-    // The main window's button skin reaches here; it has no look for a command not yet available.
-    setStyleSheet(QStringLiteral("QPushButton:disabled { color: #8c96a6; background: #3b4350; }"));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
@@ -80,9 +79,8 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
     for (int i = 0; i < int(std::size(pages)); ++i)
         m_tabs->addTab(pages[i], captions.at(i));
 
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    named(close, "CloseButton", QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    QAbstractButton *close = commandButton("CloseButton", QStringLiteral("Close"));
+    connect(close, &QAbstractButton::clicked, this, &QWidget::hide);
 
     auto *root = new QVBoxLayout(this);
     root->addWidget(m_tabs);
@@ -130,12 +128,29 @@ QCheckBox *OptionsWindow::tick(const char *name, const QString &text, OptionKey 
     return box;
 }
 
-QPushButton *OptionsWindow::commandButton(const char *name, const QString &text, const QString &toolTip)
+QAbstractButton *OptionsWindow::commandButton(const char *name, const QString &text, const QString &toolTip)
 {
-    auto *button = named(new QPushButton(text), name, toolTip.isEmpty() ? text : toolTip);
+    // The rounded face in the desktop's colours, as on the post-save windows.
+    auto *button = new XpBs(text, 3);
+    return finishButton(button, name, text, toolTip);
+}
+
+QAbstractButton *OptionsWindow::profileButton(const char *name, const QString &text, const QString &toolTip)
+{
+    auto *button = new chameleonButton(text, 3, 1);
+    return finishButton(button, name, text, toolTip);
+}
+
+QAbstractButton *OptionsWindow::finishButton(QAbstractButton *button, const char *name, const QString &text,
+                                             const QString &toolTip)
+{
+    QString spoken = text;
+    spoken.remove(QLatin1Char('&'));
+    named(button, name, toolTip.isEmpty() ? spoken : toolTip);
     if (!toolTip.isEmpty())
         button->setToolTip(toolTip);
-    button->setAutoDefault(false);
+    button->setMinimumHeight(25);
+    button->setMinimumWidth(button->sizeHint().width() + 16);
     return button;
 }
 
@@ -158,15 +173,16 @@ QSpinBox *OptionsWindow::upDown(const char *name, int max, const QString &access
     return spin;
 }
 
-QPushButton *OptionsWindow::colorButton(const char *name, const QString &label,
-                                        ColorSchemes::PanelColor which)
+XpBs *OptionsWindow::colorButton(const char *name, const QString &label, ColorSchemes::PanelColor which)
 {
-    auto *button = named(new QPushButton, name, label);
-    button->setAutoDefault(false);
+    // A face with the colour as its picture: the button shows what it changes.
+    auto *button = named(new XpBs(QString(), 3), name, label);
+    button->setToolTip(label);
     button->setFixedSize(44, 22);
-    button->setIconSize(QSize(32, 12));
+    // The picture is drawn at its own size.
+    button->setPictureSize(2);
     m_colorButtons.append({button, which});
-    connect(button, &QPushButton::clicked, this, [this, which] { chooseColor(which); });
+    connect(button, &QAbstractButton::clicked, this, [this, which] { chooseColor(which); });
     return button;
 }
 
@@ -285,7 +301,7 @@ QWidget *OptionsWindow::buildColorSchemeTab()
     int row = 0;
     for (const auto &b : buttons) {
         QLabel *label = caption(b.label);
-        QPushButton *button = colorButton(b.name, b.label, b.which);
+        XpBs *button = colorButton(b.name, b.label, b.which);
         label->setBuddy(button);
         grid->addWidget(label, row, 0);
         grid->addWidget(button, row, 1);
@@ -405,35 +421,35 @@ QWidget *OptionsWindow::buildGeneralTab()
 
     auto *support = new QGroupBox(QStringLiteral("Help and Support"), page);
     auto *s = new QGridLayout(support);
-    QPushButton *help =
+    QAbstractButton *help =
         commandButton("HelpButton", QStringLiteral("Help"), QStringLiteral("Open The Helpfile"));
-    QPushButton *update = commandButton("LiveUpdateButton", QStringLiteral("Live Update"),
-                                        QStringLiteral("Check for a newer version of Vorlin"));
-    QPushButton *mail = commandButton("EmailButton", QStringLiteral("Email Us"),
-                                      QStringLiteral("Write to the Vorlin developers"));
-    QPushButton *web = commandButton("WebsiteButton", QStringLiteral("Visit Website"),
-                                     QStringLiteral("Open the Vorlin web page"));
+    QAbstractButton *update = commandButton("LiveUpdateButton", QStringLiteral("Live Update"),
+                                            QStringLiteral("Check for a newer version of Vorlin"));
+    QAbstractButton *mail = commandButton("EmailButton", QStringLiteral("Email Us"),
+                                          QStringLiteral("Write to the Vorlin developers"));
+    QAbstractButton *web = commandButton("WebsiteButton", QStringLiteral("Visit Website"),
+                                         QStringLiteral("Open the Vorlin web page"));
     s->addWidget(help, 0, 0);
     s->addWidget(update, 0, 1);
     s->addWidget(mail, 1, 0);
     s->addWidget(web, 1, 1);
-    connect(help, &QPushButton::clicked, this, [this] { HelpPage::open(m_s.desktop, m_s.programDir); });
-    connect(update, &QPushButton::clicked, this, &OptionsWindow::liveUpdateRequested);
-    connect(mail, &QPushButton::clicked, this, [this] { openAddress(supportMailUrl()); });
-    connect(web, &QPushButton::clicked, this, [this] { openAddress(websiteUrl()); });
+    connect(help, &QAbstractButton::clicked, this, [this] { HelpPage::open(m_s.desktop, m_s.programDir); });
+    connect(update, &QAbstractButton::clicked, this, &OptionsWindow::liveUpdateRequested);
+    connect(mail, &QAbstractButton::clicked, this, [this] { openAddress(supportMailUrl()); });
+    connect(web, &QAbstractButton::clicked, this, [this] { openAddress(websiteUrl()); });
     m_commands[Command::LiveUpdate] << update;
     v->addWidget(support);
 
     auto *wizards = new QGroupBox(QStringLiteral("Wizards"), page);
     auto *w = new QVBoxLayout(wizards);
-    QPushButton *profileWizard =
+    QAbstractButton *profileWizard =
         commandButton("GeneralProfileWizardButton", QStringLiteral("Run Profile Wizard"),
                       QStringLiteral("Open the Recording Setup Wizard"));
-    QPushButton *sourceWizard =
+    QAbstractButton *sourceWizard =
         commandButton("SourceWizardButton", QStringLiteral("Recording Source Selection Wizard"),
                       QStringLiteral("Open the Recording Source Selection Wizard"));
-    connect(profileWizard, &QPushButton::clicked, this, [this] { openWizard(-1); });
-    connect(sourceWizard, &QPushButton::clicked, this, &OptionsWindow::sourceWizardRequested);
+    connect(profileWizard, &QAbstractButton::clicked, this, [this] { openWizard(-1); });
+    connect(sourceWizard, &QAbstractButton::clicked, this, &OptionsWindow::sourceWizardRequested);
     m_commands[Command::ProfileWizard] << profileWizard;
     m_commands[Command::SourceWizard] << sourceWizard;
     w->addWidget(profileWizard);
@@ -538,16 +554,16 @@ QWidget *OptionsWindow::buildProfilesTab()
     auto *v = new QVBoxLayout(page);
     auto *group = new QGroupBox(QStringLiteral("Save / Load A Recording Profile"), page);
     auto *g = new QVBoxLayout(group);
-    QPushButton *save = commandButton("SaveProfileButton", QStringLiteral("Save Current Profile"));
-    QPushButton *load = commandButton("LoadProfileButton", QStringLiteral("Load Existing Profile"));
-    QPushButton *wizard = commandButton("ProfileWizardButton", QStringLiteral("Run Profile Wizard"));
-    connect(save, &QPushButton::clicked, this, [this] { openWizard(6); });
-    connect(load, &QPushButton::clicked, this, &OptionsWindow::loadProfile);
-    connect(wizard, &QPushButton::clicked, this, [this] { openWizard(-1); });
+    QAbstractButton *save = profileButton("SaveProfileButton", QStringLiteral("Save Current Profile"));
+    QAbstractButton *load = profileButton("LoadProfileButton", QStringLiteral("Load Existing Profile"));
+    QAbstractButton *wizard = profileButton("ProfileWizardButton", QStringLiteral("Run Profile Wizard"));
+    connect(save, &QAbstractButton::clicked, this, [this] { openWizard(6); });
+    connect(load, &QAbstractButton::clicked, this, &OptionsWindow::loadProfile);
+    connect(wizard, &QAbstractButton::clicked, this, [this] { openWizard(-1); });
     m_commands[Command::SaveProfile] << save;
     m_commands[Command::LoadProfile] << load;
     m_commands[Command::ProfileWizard] << wizard;
-    for (QPushButton *b : {save, load, wizard})
+    for (QAbstractButton *b : {save, load, wizard})
         g->addWidget(b);
     v->addWidget(group);
     v->addStretch();
@@ -644,9 +660,11 @@ void OptionsWindow::syncColorButtons()
                 break;
             }
         }
-        QPixmap swatch(button->iconSize());
+        QImage swatch(QSize(32, 12), QImage::Format_RGB32);
         swatch.fill(colorFromBgr(color));
-        button->setIcon(QIcon(swatch));
+        // Pixels of the mask colour are not drawn: keep it away from the swatch's colour.
+        button->setMaskColor(color == 0xFF00FFu ? 0x00FF00u : 0xFF00FFu);
+        button->setPicture(swatch);
     }
 }
 
@@ -721,13 +739,13 @@ QString OptionsWindow::websiteUrl() const
 
 void OptionsWindow::setCommandAvailable(Command command, bool available)
 {
-    for (QPushButton *button : m_commands.value(command))
+    for (QAbstractButton *button : m_commands.value(command))
         button->setEnabled(available);
 }
 
 bool OptionsWindow::isCommandAvailable(Command command) const
 {
-    const QList<QPushButton *> buttons = m_commands.value(command);
+    const QList<QAbstractButton *> buttons = m_commands.value(command);
     return !buttons.isEmpty() && buttons.first()->isEnabled();
 }
 

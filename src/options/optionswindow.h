@@ -21,7 +21,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QAbstractButton;
+class XpBs;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
@@ -104,9 +105,12 @@ private:
     QWidget *buildProfilesTab();
 
     QCheckBox *tick(const char *name, const QString &caption, OptionKey key);
-    QPushButton *commandButton(const char *name, const QString &caption, const QString &toolTip = {});
+    QAbstractButton *commandButton(const char *name, const QString &caption, const QString &toolTip = {});
+    QAbstractButton *profileButton(const char *name, const QString &caption, const QString &toolTip = {});
+    QAbstractButton *finishButton(QAbstractButton *button, const char *name, const QString &caption,
+                                  const QString &toolTip);
     QSpinBox *upDown(const char *name, int max, const QString &accessibleName);
-    QPushButton *colorButton(const char *name, const QString &label, ColorSchemes::PanelColor which);
+    XpBs *colorButton(const char *name, const QString &label, ColorSchemes::PanelColor which);
 
     void sync();
     void syncText1();
@@ -135,11 +139,11 @@ private:
     QComboBox *m_cmbBitrate = nullptr;
     QRadioButton *m_option3 = nullptr;
     QRadioButton *m_option4 = nullptr;
-    QList<std::pair<QPushButton *, ColorSchemes::PanelColor>> m_colorButtons;
+    QList<std::pair<XpBs *, ColorSchemes::PanelColor>> m_colorButtons;
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_mk[4] = {};
     QSpinBox *m_ud[4] = {};
     QSpinBox *m_upDown1 = nullptr;
     QLabel *m_label22 = nullptr;
-    QMap<Command, QList<QPushButton *>> m_commands;
+    QMap<Command, QList<QAbstractButton *>> m_commands;
 };

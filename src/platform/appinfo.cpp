@@ -1,5 +1,7 @@
 #include "platform/appinfo.h"
 
+#include "platform/resources.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
@@ -30,6 +32,7 @@ QString applicationId()
 
 QIcon windowIcon()
 {
+    registerResources();
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/vorlin-%1.png").arg(size), QSize(size, size));

@@ -1,5 +1,7 @@
 #include "windows/updatecheckwindow.h"
 
+#include "controls/chameleonbutton.h"
+
 #include "platform/networkwebupdate.h"
 #include "platform/prompts.h"
 #include "platform/usersettings.h"
@@ -12,16 +14,16 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-QPushButton *makeButton(const char *objectName, const QString &caption, QWidget *parent)
+chameleonButton *makeButton(const char *objectName, const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new chameleonButton(caption, 3, 1, parent);
+    button->setMinimumHeight(25);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setAccessibleName(caption);
     return button;
@@ -54,8 +56,9 @@ UpdateCheckWindow::UpdateCheckWindow(WebUpdate *update, UserSettings *settings, 
     frameLayout->addWidget(m_status);
     frameLayout->addWidget(m_progress);
 
-    m_checkNow = makeButton("CheckNowButton", QStringLiteral("Check Now"), this);
-    m_checkNow->setDefault(true);
+    chameleonButton *checkNow = makeButton("CheckNowButton", QStringLiteral("Check Now"), this);
+    checkNow->setDefault(true);
+    m_checkNow = checkNow;
     m_cancel = makeButton("CancelButton", QStringLiteral("Cancel"), this);
 
     auto *buttons = new QHBoxLayout;
@@ -67,8 +70,8 @@ UpdateCheckWindow::UpdateCheckWindow(WebUpdate *update, UserSettings *settings, 
     layout->addLayout(buttons);
     setMinimumWidth(400);
 
-    connect(m_checkNow, &QPushButton::clicked, this, &UpdateCheckWindow::checkNow);
-    connect(m_cancel, &QPushButton::clicked, this, &UpdateCheckWindow::cancel);
+    connect(m_checkNow, &QAbstractButton::clicked, this, &UpdateCheckWindow::checkNow);
+    connect(m_cancel, &QAbstractButton::clicked, this, &UpdateCheckWindow::cancel);
     connect(m_update, &WebUpdate::statusChanged, m_status, &QLabel::setText);
     connect(m_update, &WebUpdate::progressChanged, this, [this](qint64 received, qint64 total) {
         if (total <= 0) {

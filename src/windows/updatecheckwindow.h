@@ -8,7 +8,7 @@ class Prompts;
 class QFrame;
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class QAbstractButton;
 class UserSettings;
 class WebUpdate;
 
@@ -37,8 +37,8 @@ public:
     void cancel();
 
     WebUpdate *webUpdate() const { return m_update; }
-    QPushButton *checkNowButton() const { return m_checkNow; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QAbstractButton *checkNowButton() const { return m_checkNow; }
+    QAbstractButton *cancelButton() const { return m_cancel; }
     QLabel *statusLabel() const { return m_status; }
     QProgressBar *progressBar() const { return m_progress; }
 
@@ -66,6 +66,6 @@ private:
     QFrame *m_frame;
     QLabel *m_status;
     QProgressBar *m_progress;
-    QPushButton *m_checkNow;
-    QPushButton *m_cancel;
+    QAbstractButton *m_checkNow;
+    QAbstractButton *m_cancel;
 };

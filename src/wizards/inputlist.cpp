@@ -1,9 +1,10 @@
 #include "wizards/inputlist.h"
 
+#include "controls/chameleonbutton.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,7 +91,7 @@ void InputList::rebuild()
         name->setTextFormat(Qt::PlainText);
         name->setToolTip(input.name);
 
-        auto *use = new QPushButton(QStringLiteral("Use this input"), widget);
+        auto *use = new chameleonButton(QStringLiteral("Use this input"), 3, 1, widget);
         use->setObjectName(QStringLiteral("useInput"));
         use->setAccessibleName(QStringLiteral("Use this input: ") + label(input));
         auto *inUse = new QLabel(QStringLiteral("\u2714 In use"), widget);
@@ -107,7 +108,7 @@ void InputList::rebuild()
             name->setFont(bold);
         }
         const QString inputName = input.name;
-        connect(use, &QPushButton::clicked, this, [this, inputName] { useInput(inputName); });
+        connect(use, &QAbstractButton::clicked, this, [this, inputName] { useInput(inputName); });
 
         line->addWidget(level);
         line->addWidget(name, 1);

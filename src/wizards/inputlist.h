@@ -7,7 +7,7 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class QAbstractButton;
 class QTimer;
 class QVBoxLayout;
 

@@ -1,9 +1,10 @@
 #include "wizards/screenshotwindow.h"
 
+#include "controls/chameleonbutton.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 ScreenshotWindow::ScreenshotWindow(const QString &title, const QString &picture, const QString &explanation,
@@ -26,9 +27,11 @@ ScreenshotWindow::ScreenshotWindow(const QString &title, const QString &picture,
     m_explanation->setFixedWidth(width);
     m_explanation->setMinimumHeight(m_explanation->heightForWidth(width));
 
-    auto *close = new QPushButton(QStringLiteral("Close This Window"), this);
+    auto *close = new chameleonButton(QStringLiteral("Close This Window"), 3, 1, this);
     close->setObjectName(QStringLiteral("closeWindow"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    close->setAccessibleName(QStringLiteral("Close This Window"));
+    close->setMinimumHeight(25);
+    connect(close, &QAbstractButton::clicked, this, &QWidget::close);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,5 +1,8 @@
 #include "wizards/sourceselectionwizard.h"
 
+#include "controls/chameleonbutton.h"
+#include "controls/systemcolors.h"
+
 #include "platform/desktopservices.h"
 #include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
@@ -12,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -91,9 +93,9 @@ SourceSelectionWizard::Page SourceSelectionWizard::currentPage() const
     return Page::S;
 }
 
-QPushButton *SourceSelectionWizard::button(const QString &objectName) const
+QAbstractButton *SourceSelectionWizard::button(const QString &objectName) const
 {
-    return findChild<QPushButton *>(objectName);
+    return findChild<QAbstractButton *>(objectName);
 }
 
 InputList *SourceSelectionWizard::inputList(Page page) const
@@ -106,26 +108,27 @@ MixerLauncher *SourceSelectionWizard::mixerLauncher(Page page) const
     return page == Page::M ? m_mixerM : page == Page::O ? m_mixerO : nullptr;
 }
 
-QPushButton *SourceSelectionWizard::addButton(const char *objectName, const QString &caption)
+QAbstractButton *SourceSelectionWizard::addButton(const char *objectName, const QString &caption)
 {
-    auto *b = new QPushButton(caption, this);
+    auto *b = new chameleonButton(caption, 3, 1, this);
     b->setObjectName(QString::fromLatin1(objectName));
+    QString spoken = caption;
+    spoken.remove(QLatin1Char('&'));
+    b->setAccessibleName(spoken);
+    b->setMinimumHeight(25);
     return b;
 }
 
-QPushButton *SourceSelectionWizard::redButton(const char *objectName, ScreenshotWindows::Shot shot)
+QAbstractButton *SourceSelectionWizard::redButton(const char *objectName, ScreenshotWindows::Shot shot)
 {
-    auto *b = addButton(objectName, QString());
+    auto *b = new chameleonButton(QString(), 3, 2, this);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setBackColor(SystemColors::rgb(255, 0, 0));
     b->setFixedSize(kRedButtonSize, kRedButtonSize);
     b->setToolTip(ScreenshotWindows::title(shot));
     b->setAccessibleName(QStringLiteral("Show the ") + ScreenshotWindows::title(shot));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255, 0, 0); border: 1px solid "
-                                    "rgb(128, 0, 0); border-radius: 2px; }"
-                                    "QPushButton:hover { background-color: rgb(255, 64, 64); }"
-                                    "QPushButton:pressed { background-color: rgb(192, 0, 0); }"
-                                    "QPushButton:focus { border: 2px solid rgb(64, 0, 0); }"));
-    connect(b, &QPushButton::clicked, this, [this, shot] {
+    b->setHandPointer(true);
+    connect(b, &QAbstractButton::clicked, this, [this, shot] {
         if (m_screenshots)
             m_screenshots->show(shot);
     });
@@ -143,9 +146,9 @@ QWidget *SourceSelectionWizard::buildPageS()
                        "configure your soundcards mixer for recording you may exit this wizard, otherwise "
                        "please continue below..."),
         page));
-    QPushButton *exit =
+    QAbstractButton *exit =
         addButton("exitWizard", QStringLiteral("I know how to setup my soundcard. Exit this wizard."));
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(exit, &QAbstractButton::clicked, this, &QWidget::close);
     layout->addWidget(exit, 0, Qt::AlignHCenter);
 
     auto *group = new QGroupBox(QStringLiteral("Select Which Source You Wish To Record"), page);
@@ -158,8 +161,8 @@ QWidget *SourceSelectionWizard::buildPageS()
         textLabel(QStringLiteral("Select if you are wishing to record directly through your Microphone"),
                   group),
         1, 0);
-    QPushButton *microphone = addButton("microphone", QStringLiteral("Microphone"));
-    connect(microphone, &QPushButton::clicked, this, &SourceSelectionWizard::showPageM);
+    QAbstractButton *microphone = addButton("microphone", QStringLiteral("Microphone"));
+    connect(microphone, &QAbstractButton::clicked, this, &SourceSelectionWizard::showPageM);
     choices->addWidget(microphone, 1, 1);
 
     auto *other = new QVBoxLayout;
@@ -173,8 +176,8 @@ QWidget *SourceSelectionWizard::buildPageS()
         other->addWidget(item);
     }
     choices->addLayout(other, 2, 0);
-    QPushButton *otherSource = addButton("otherSource", QStringLiteral("Internet Broadcast / Other"));
-    connect(otherSource, &QPushButton::clicked, this, &SourceSelectionWizard::showPageO);
+    QAbstractButton *otherSource = addButton("otherSource", QStringLiteral("Internet Broadcast / Other"));
+    connect(otherSource, &QAbstractButton::clicked, this, &SourceSelectionWizard::showPageO);
     choices->addWidget(otherSource, 2, 1);
 
     layout->addWidget(group);
@@ -187,13 +190,13 @@ QWidget *SourceSelectionWizard::footer(MixerLauncher *mixer, const char *getName
     auto *bar = new QWidget(this);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    QPushButton *get = addButton(getName, getMixerCaption());
+    QAbstractButton *get = addButton(getName, getMixerCaption());
     get->setToolTip(MixerLauncher::installPage().toString());
     get->hide();
-    connect(get, &QPushButton::clicked, this,
+    connect(get, &QAbstractButton::clicked, this,
             [this] { m_services.desktop->openUrl(MixerLauncher::installPage()); });
-    QPushButton *finish = addButton(finishName, QStringLiteral("Finish"));
-    connect(finish, &QPushButton::clicked, this, &QWidget::close);
+    QAbstractButton *finish = addButton(finishName, QStringLiteral("Finish"));
+    connect(finish, &QAbstractButton::clicked, this, &QWidget::close);
     layout->addWidget(get);
     layout->addStretch();
     layout->addWidget(finish);
@@ -223,8 +226,8 @@ QWidget *SourceSelectionWizard::buildPageM()
     };
 
     add(nullptr, QStringLiteral("Please click the red buttons for more information."));
-    QPushButton *open = addButton("openMixerM", QStringLiteral("Open Mixer"));
-    connect(open, &QPushButton::clicked, m_mixerM, &MixerLauncher::launch);
+    QAbstractButton *open = addButton("openMixerM", QStringLiteral("Open Mixer"));
+    connect(open, &QAbstractButton::clicked, m_mixerM, &MixerLauncher::launch);
     add(open, QStringLiteral("Click the button to the left to open the recording panel."));
     add(redButton("sourceScreenshotM", ScreenshotWindows::Shot::MicrophoneSource),
         QStringLiteral("Ensure that ONLY the Mic checkbox is selected."));
@@ -275,8 +278,8 @@ QWidget *SourceSelectionWizard::buildPageO()
 
     add(QString(), nullptr,
         QStringLiteral("Please click the red buttons for a screenshot of the appropriate step."));
-    QPushButton *open = addButton("openMixerO", QStringLiteral("Open Mixer"));
-    connect(open, &QPushButton::clicked, m_mixerO, &MixerLauncher::launch);
+    QAbstractButton *open = addButton("openMixerO", QStringLiteral("Open Mixer"));
+    connect(open, &QAbstractButton::clicked, m_mixerO, &MixerLauncher::launch);
     add(QStringLiteral("1"), open, QStringLiteral("Click the button to open the mixer panel."));
     add(QStringLiteral("2"), redButton("sourceScreenshotO", ScreenshotWindows::Shot::MixSource),
         QStringLiteral("Enable the checkbox for the 'Wave Out Mix' channel. Depending on your soundcard, the "
@@ -288,8 +291,8 @@ QWidget *SourceSelectionWizard::buildPageO()
     add(QStringLiteral("3"), nullptr,
         QStringLiteral("Ensure the slider control for this channel is around half way up the scale. You will "
                        "need to adjust this later if your recording is too quiet or distorted."));
-    QPushButton *play = addButton("playTestSound", QStringLiteral("Play Test Sound"));
-    connect(play, &QPushButton::clicked, this, [this] {
+    QAbstractButton *play = addButton("playTestSound", QStringLiteral("Play Test Sound"));
+    connect(play, &QAbstractButton::clicked, this, [this] {
         if (m_services.soundPlayer)
             m_services.soundPlayer->play(TestSound::path(m_services.programDir));
     });

@@ -9,7 +9,7 @@ class InputList;
 class MixerLauncher;
 class QGridLayout;
 class QGroupBox;
-class QPushButton;
+class QAbstractButton;
 class QStackedWidget;
 class SoundSources;
 
@@ -34,7 +34,7 @@ public:
     static QString getMixerCaption();
 
     Page currentPage() const;
-    QPushButton *button(const QString &objectName) const;
+    QAbstractButton *button(const QString &objectName) const;
     // The list of inputs on page M or O; null until that page was shown (or without a list).
     InputList *inputList(Page page) const;
     MixerLauncher *mixerLauncher(Page page) const;
@@ -47,8 +47,8 @@ private:
     QWidget *buildPageS();
     QWidget *buildPageM();
     QWidget *buildPageO();
-    QPushButton *addButton(const char *objectName, const QString &caption);
-    QPushButton *redButton(const char *objectName, ScreenshotWindows::Shot shot);
+    QAbstractButton *addButton(const char *objectName, const QString &caption);
+    QAbstractButton *redButton(const char *objectName, ScreenshotWindows::Shot shot);
     QWidget *footer(MixerLauncher *mixer, const char *getName, const char *finishName);
     void showInputs(Page page);
     void fitHeight();

@@ -660,8 +660,8 @@ void TestMainWindow::sourceWizardChangesNoOptionAndNoFile()
     for (const auto &[choice, getMixer] : pages) {
         SourceSelectionWizard *wizard = w->sourceWizard()->open();
         wizard->button(choice)->click();
-        const QList<QPushButton *> buttons = wizard->findChildren<QPushButton *>();
-        for (QPushButton *b : buttons) {
+        const QList<QAbstractButton *> buttons = wizard->findChildren<QAbstractButton *>();
+        for (QAbstractButton *b : buttons) {
             if (b->isVisibleTo(wizard) && !b->objectName().startsWith(QLatin1String("finish")))
                 b->click();
         }
@@ -929,7 +929,9 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
     // Tab visits every button, each showing the focus ring; each has an access key of its own.
-    const QList<XpBs *> buttons = w->findChildren<XpBs *>();
+    // (The Options window is a child window with buttons of its own.)
+    QList<XpBs *> buttons = w->findChildren<XpBs *>();
+    buttons.removeIf([&](XpBs *b) { return b->window() != w.get(); });
     QCOMPARE(buttons.size(), 15);
     QSet<XpBs *> visited;
     QSet<QChar> keys;

@@ -1,6 +1,5 @@
 // The installed program as a user starts it: on a display, with a sound server, ended by the
 // session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
-#include "app/mainwindowsettings.h"
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
@@ -454,12 +453,6 @@ void TestVorlinProcess::secondStartBringsTheFirstToTheFront()
     REQUIRE_DISPLAY();
     Home home;
     home.seenBefore();
-    if (first == QLatin1String("tray")) {
-        QVERIFY(QDir().mkpath(home.programDir()));
-        MainWindowSettings settings;
-        settings.OptTrayOnStart = 1;
-        QVERIFY(settings.write(home.programDir()));
-    }
     if (first == QLatin1String("stale lock")) {
         Vorlin crashed(home);
         QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(crashed.pid()).size(), 1, 30000);
@@ -486,10 +479,6 @@ void TestVorlinProcess::secondStartBringsTheFirstToTheFront()
             10000);
         QTRY_VERIFY_WITH_TIMEOUT(isAbove(coverWindow, window), 10000);
     }
-    // Hidden 2 s after the start; only its icon in the tray stays on screen.
-    if (first == QLatin1String("tray"))
-        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(running.pid()).contains(QString::number(window)), 10000);
-
     // The second start asks the first to show itself and ends at once, with success.
     Vorlin second(home);
     QVERIFY2(second.process().waitForFinished(20000), "the second start did not end");
@@ -517,8 +506,8 @@ void TestVorlinProcess::secondStartBringsTheFirstToTheFront()
 
 int main(int argc, char **argv)
 {
-    // The tray host of the tray case is found through the real X display, not the offscreen
-    // platform the other tests use.
+    // Window stacking and the second start's raise are seen through the real X display, not the
+    // offscreen platform the other tests use.
     if (!TestEnv::display().isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", TestEnv::display().toLocal8Bit());

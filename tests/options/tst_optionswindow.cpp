@@ -7,6 +7,7 @@
 #include "fakes/fakedesktop.h"
 #include "fakes/fakeusersettings.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/skinnedbuttons.h"
 #include "options/autosavedirectorychooser.h"
 #include "options/directorylist.h"
 #include "options/optionsformstate.h"
@@ -17,6 +18,7 @@
 #include "platform/autostart.h"
 #include "platform/bgrcolor.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -187,6 +188,7 @@ private slots:
     void unattendedGuard();
     void unattendedCount();
     void autosaveDirectoryChooser();
+    void buttonsAreSkinned();
 };
 
 void TestOptionsWindow::tabsInOrderWithTheirCaptions()
@@ -201,7 +203,7 @@ void TestOptionsWindow::tabsInOrderWithTheirCaptions()
         QCOMPARE(r.window->tabs()->tabText(i), captions.at(i));
     QVERIFY(!r.window->isVisible());
     QVERIFY(!r.window->isModal());
-    QCOMPARE(r.get<QPushButton>(u"CloseButton"_s)->text(), u"Close"_s);
+    QCOMPARE(r.get<QAbstractButton>(u"CloseButton"_s)->text(), u"Close"_s);
 }
 
 void TestOptionsWindow::showingAndHidingKeepsState()
@@ -522,9 +524,7 @@ void TestOptionsWindow::colorButtons()
     QCOMPARE(r.bar0.BarBackColor(), red);
     QCOMPARE(r.bar1.BarBackColor(), red);
     // The button shows the colour it set.
-    QCOMPARE(
-        r.get<QPushButton>(u"BacklightButton"_s)->icon().pixmap(QSize(32, 12)).toImage().pixelColor(5, 5),
-        colorFromBgr(red));
+    QCOMPARE(r.get<QWidget>(u"BacklightButton"_s)->grab().toImage().pixelColor(22, 11), colorFromBgr(red));
 
     r.prompts.colors = {blue};
     r.click(u"CellColorButton"_s);
@@ -541,7 +541,7 @@ void TestOptionsWindow::colorButtons()
 
     // The hidden lower readout colours LCD2's text alone.
     r.prompts.colors = {blue};
-    r.get<QPushButton>(u"LowerReadoutButton"_s)->click();
+    r.get<QAbstractButton>(u"LowerReadoutButton"_s)->click();
     QCOMPARE(r.panel.LCD2()->LitColor(), blue);
     QCOMPARE(r.panel.LCD1()->LitColor(), grey);
     QCOMPARE(r.panel.LCD3()->LitColor(), grey);
@@ -667,14 +667,14 @@ void TestOptionsWindow::commandsWaitForTheirWindows()
     for (const auto &[command, buttons] : commands) {
         QVERIFY(!r.window->isCommandAvailable(command));
         for (const QString &name : buttons) {
-            QVERIFY2(!r.get<QPushButton>(name)->isEnabled(), qPrintable(name));
-            QVERIFY2(!r.get<QPushButton>(name)->toolTip().isEmpty() ||
-                         !r.get<QPushButton>(name)->text().isEmpty(),
+            QVERIFY2(!r.get<QAbstractButton>(name)->isEnabled(), qPrintable(name));
+            QVERIFY2(!r.get<QAbstractButton>(name)->toolTip().isEmpty() ||
+                         !r.get<QAbstractButton>(name)->text().isEmpty(),
                      qPrintable(name));
         }
         r.window->setCommandAvailable(command, true);
         for (const QString &name : buttons)
-            QVERIFY2(r.get<QPushButton>(name)->isEnabled(), qPrintable(name));
+            QVERIFY2(r.get<QAbstractButton>(name)->isEnabled(), qPrintable(name));
     }
 
     QSignalSpy update(r.window.get(), &OptionsWindow::liveUpdateRequested);
@@ -907,6 +907,35 @@ void TestOptionsWindow::autosaveDirectoryChooser()
     QCOMPARE(r.text(Opt::AutosaveDir), r.driveB);
     QCOMPARE(r.form->labelText(u"Label24"_s), r.driveB);
     QTRY_VERIFY(chooser.isNull());
+}
+
+void TestOptionsWindow::buttonsAreSkinned()
+{
+    using SkinnedButtons::Look;
+    Rig r;
+    const Look profile = Look::chameleonLook(3, 1);
+    SkinnedButtons::verify(r.window.get(), Look::xpbs(3),
+                           {{u"SaveProfileButton"_s, profile},
+                            {u"LoadProfileButton"_s, profile},
+                            {u"ProfileWizardButton"_s, profile}});
+    r.show(5);
+    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(u"HelpButton"_s), u"options-general"_s);
+    r.show(3);
+    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(u"BacklightButton"_s),
+                               u"options-colors"_s);
+    r.show(8);
+    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(u"LoadProfileButton"_s),
+                               u"options-profiles"_s);
+    SkinnedButtons::verifyFocusMark(r.get<QAbstractButton>(u"CloseButton"_s));
+    QVERIFY(!r.window->isVisible());
+
+    // The chooser's one button.
+    QPointer<AutosaveDirectoryChooser> chooser = new AutosaveDirectoryChooser(r.store.get());
+    chooser->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chooser.data()));
+    SkinnedButtons::verify(chooser.data(), Look::chameleonLook(3, 1));
+    SkinnedButtons::saveStates(chooser.data(), chooser->selectButton(), u"autosave-chooser"_s);
+    delete chooser.data();
 }
 
 QTEST_MAIN(TestOptionsWindow)

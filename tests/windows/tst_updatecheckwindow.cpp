@@ -3,6 +3,7 @@
 #include "fakes/journal.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/skinnedbuttons.h"
 #include "fakes/testhttpserver.h"
 #include "platform/networkwebupdate.h"
 #include "windows/updatecheckwindow.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +125,10 @@ void TestUpdateCheckWindow::looksAsDesigned()
     // The component's part of the window sits in its frame.
     QCOMPARE(window.progressBar()->parentWidget()->objectName(), u"WebUpdateFrame"_s);
     QCOMPARE(window.statusLabel()->parentWidget()->objectName(), u"WebUpdateFrame"_s);
+
+    SkinnedButtons::verify(&window, SkinnedButtons::Look::chameleonLook(3, 1));
+    SkinnedButtons::saveStates(&window, window.checkNowButton(), u"update-check"_s);
+    SkinnedButtons::verifyFocusMark(window.cancelButton());
 }
 
 void TestUpdateCheckWindow::checkNowHandsTheValuesInOrder_data()

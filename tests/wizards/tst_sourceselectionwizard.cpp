@@ -6,17 +6,19 @@
 #include "wizards/sourcewizardopener.h"
 #include "wizards/testsound.h"
 
+#include "controls/systemcolors.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakemixer.h"
 #include "fakes/fakesoundplayer.h"
 #include "fakes/fakesoundsources.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/skinnedbuttons.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,8 +83,8 @@ QStringList labelTexts(QWidget *page)
 QStringList buttonCaptions(QWidget *page)
 {
     QStringList captions;
-    const QList<QPushButton *> buttons = page->findChildren<QPushButton *>();
-    for (const QPushButton *button : buttons)
+    const QList<QAbstractButton *> buttons = page->findChildren<QAbstractButton *>();
+    for (const QAbstractButton *button : buttons)
         captions << button->text();
     return captions;
 }
@@ -111,6 +113,7 @@ private slots:
     void redButtonsShowTheirScreenshotWindow_data();
     void redButtonsShowTheirScreenshotWindow();
     void screenshotWindowsOutliveTheWizard();
+    void buttonsAreSkinned();
     void failedMixerRevealsOnlyThatPagesButton_data();
     void failedMixerRevealsOnlyThatPagesButton();
     void mixerThatComesUpShowsNothing();
@@ -301,12 +304,13 @@ void TestSourceSelectionWizard::redButtonsShowTheirScreenshotWindow()
     wizard->button(choice)->click();
     QVERIFY(QTest::qWaitForWindowExposed(wizard));
 
-    QPushButton *red = wizard->button(button);
+    QAbstractButton *red = wizard->button(button);
     QVERIFY(red->isVisible());
     QVERIFY(red->text().isEmpty());
     QCOMPARE(red->size(), QSize(25, 25));
-    const QImage look = red->grab().toImage();
-    QCOMPARE(look.pixelColor(12, 12), QColor(255, 0, 0));
+    // A red face (the XP face shades it a little).
+    const QColor face = red->grab().toImage().pixelColor(12, 12);
+    QVERIFY2(face.red() > 200 && face.green() < 64 && face.blue() < 64, qPrintable(face.name()));
 
     red->click();
     QPointer<ScreenshotWindow> window = rig.opener->screenshots()->window(Shot(shot));
@@ -327,7 +331,7 @@ void TestSourceSelectionWizard::redButtonsShowTheirScreenshotWindow()
     QCOMPARE(rig.opener->screenshots()->window(Shot(shot)), window.data());
     QCOMPARE(rig.owner.findChildren<ScreenshotWindow *>().size(), 1);
 
-    window->findChild<QPushButton *>("closeWindow")->click();
+    window->findChild<QAbstractButton *>("closeWindow")->click();
     QTRY_VERIFY(!window);
     QVERIFY(wizard->isVisible());
     red->click();
@@ -373,8 +377,8 @@ void TestSourceSelectionWizard::failedMixerRevealsOnlyThatPagesButton()
     SourceSelectionWizard *wizard = rig.open();
     wizard->button(choice)->click();
     const bool onM = choice == "microphone";
-    QPushButton *own = wizard->button(onM ? "getMixerM" : "getMixerO");
-    QPushButton *other = wizard->button(onM ? "getMixerO" : "getMixerM");
+    QAbstractButton *own = wizard->button(onM ? "getMixerM" : "getMixerO");
+    QAbstractButton *other = wizard->button(onM ? "getMixerO" : "getMixerM");
     QVERIFY(own->isHidden());
 
     wizard->button(onM ? "openMixerM" : "openMixerO")->click();
@@ -497,7 +501,7 @@ QStringList rowsInUse(InputList *list)
         QWidget *row = list->row(i);
         if (!row->findChild<QLabel *>("inUse")->isHidden()) {
             names << row->findChild<QLabel *>("inputName")->text();
-            if (!row->findChild<QPushButton *>("useInput")->isHidden())
+            if (!row->findChild<QAbstractButton *>("useInput")->isHidden())
                 names << "(and its button)";
         }
     }
@@ -532,7 +536,7 @@ void TestSourceSelectionWizard::useThisInputMakesItTheDefault()
     wizard->button("otherSource")->click();
     InputList *list = wizard->inputList(Page::O);
     QWidget *monitorRow = list->row(0);
-    auto *use = monitorRow->findChild<QPushButton *>("useInput");
+    auto *use = monitorRow->findChild<QAbstractButton *>("useInput");
     QCOMPARE(use->text(), QStringLiteral("Use this input"));
     QCOMPARE(use->accessibleName(), QStringLiteral("Use this input: Sound of: Speakers"));
     use->click();
@@ -603,7 +607,7 @@ void TestSourceSelectionWizard::serverAbsentOrRefusing()
     wizard->button("microphone")->click();
     InputList *list = wizard->inputList(Page::M);
     rig.sources->acceptDefault = false;
-    list->row(2)->findChild<QPushButton *>("useInput")->click();
+    list->row(2)->findChild<QAbstractButton *>("useInput")->click();
     QCOMPARE(rowsInUse(list), QStringList{"Built-in Microphone"});
     QCOMPARE(list->statusText(),
              QStringLiteral("The sound server did not take that input. Please try again, or "
@@ -622,6 +626,43 @@ void TestSourceSelectionWizard::serverAbsentOrRefusing()
     plain->button("otherSource")->click();
     QVERIFY(!plain->inputList(Page::O));
     QVERIFY(plain->findChild<QWidget *>("inputsO")->isHidden());
+}
+
+void TestSourceSelectionWizard::buttonsAreSkinned()
+{
+    using SkinnedButtons::Look;
+    WizardRig rig;
+    SourceSelectionWizard *wizard = rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(wizard));
+    // The caption-less red squares that open the screenshot windows; every other one is plain.
+    const Look red = Look::chameleonLook(3, 2);
+    QMap<QString, Look> special;
+    for (const char *name : {"sourceScreenshotM", "propertiesScreenshotM", "levelsScreenshotM",
+                             "sourceScreenshotO", "propertiesScreenshotO", "levelsScreenshotO"})
+        special.insert(QString::fromLatin1(name), red);
+    SkinnedButtons::verify(wizard, Look::chameleonLook(3, 1), special);
+    QCOMPARE(
+        qobject_cast<chameleonButton *>(wizard->button(QStringLiteral("levelsScreenshotM")))->BackColor(),
+        SystemColors::rgb(255, 0, 0));
+
+    SkinnedButtons::saveStates(wizard, wizard->button(QStringLiteral("microphone")),
+                               QStringLiteral("source-wizard-S"));
+    // Space on the focused choice goes to its page.
+    SkinnedButtons::verifyFocusMark(wizard->button(QStringLiteral("microphone")));
+    QTRY_VERIFY(pageWidget(wizard, Page::M)->isVisible());
+    SkinnedButtons::saveStates(wizard, wizard->button(QStringLiteral("levelsScreenshotM")),
+                               QStringLiteral("source-wizard-M"));
+    SkinnedButtons::saveStates(wizard, wizard->button(QStringLiteral("openMixerM")),
+                               QStringLiteral("source-wizard-M-mixer"));
+
+    wizard->button(QStringLiteral("levelsScreenshotM"))->click();
+    QPointer<ScreenshotWindow> window = rig.opener->screenshots()->window(Shot::Levels);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    SkinnedButtons::verify(window.data(), Look::chameleonLook(3, 1));
+    SkinnedButtons::saveStates(window.data(),
+                               window->findChild<QAbstractButton *>(QStringLiteral("closeWindow")),
+                               QStringLiteral("screenshot-window"));
 }
 
 QTEST_MAIN(TestSourceSelectionWizard)

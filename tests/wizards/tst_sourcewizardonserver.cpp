@@ -7,11 +7,11 @@
 #include "fakes/mainwindowrig.h"
 #include "testenv.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,7 +98,7 @@ void TestSourceWizardOnServer::useThisInputMovesTheMeterToIt()
     QVERIFY(w->bar(0)->BarValue() < 5);
     QVERIFY(w->bar(1)->BarValue() < 5);
 
-    list->row(rowOf(list, label))->findChild<QPushButton *>(QStringLiteral("useInput"))->click();
+    list->row(rowOf(list, label))->findChild<QAbstractButton *>(QStringLiteral("useInput"))->click();
     QCOMPARE(TestEnv::pactl({QStringLiteral("get-default-source")}), sink + QStringLiteral(".monitor"));
     QTRY_VERIFY(!list->row(rowOf(list, label))->findChild<QLabel *>(QStringLiteral("inUse"))->isHidden());
 

@@ -1,0 +1,8 @@
+#include "platform/resources.h"
+
+#include <QtGlobal>
+
+void registerResources()
+{
+    Q_INIT_RESOURCE(vorlin);
+}
