@@ -973,6 +973,11 @@ void TestMainWindow::dialogsKeepTheDesktopLook()
     QCOMPARE(yes->style(), QApplication::style());
     QCOMPARE(yes->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button));
     QCOMPARE(yes->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::ButtonText));
+    const QString shots = qEnvironmentVariable("VORLIN_SCREENSHOTS");
+    if (!shots.isEmpty() && QDir().mkpath(shots)) {
+        w->grab().save(shots + QStringLiteral("/main-window.png"));
+        box.grab().save(shots + QStringLiteral("/message-box.png"));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
