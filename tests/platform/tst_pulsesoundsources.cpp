@@ -129,10 +129,6 @@ void TestPulseSoundSources::followsInputsThatComeAndGo()
 
 void TestPulseSoundSources::setsTheServersDefault()
 {
-    // Seen on PipeWire 0.3.65 with WirePlumber: a sink's monitor named as the default source is
-    // not taken up as the default. Not yet understood; checked on the classic server.
-    if (TestEnv::onPipeWire())
-        QSKIP("a monitor as the default source is not taken up by pipewire-pulse here (under study)");
     const QString sink = QStringLiteral("vorlin_sources_default_%1").arg(QCoreApplication::applicationPid());
     QVERIFY(!loadSink(sink).isEmpty());
     const QString monitor = sink + QStringLiteral(".monitor");
@@ -140,8 +136,10 @@ void TestPulseSoundSources::setsTheServersDefault()
     QTRY_VERIFY(find(sources.inputs(), monitor));
 
     QVERIFY(sources.setDefaultInput(monitor));
-    QCOMPARE(sources.defaultInput(), monitor);
-    QCOMPARE(TestEnv::pactl({QStringLiteral("get-default-source")}), monitor);
+    // PipeWire acknowledges at once and its session manager makes the choice the default a moment
+    // later; the server's change event then brings it here.
+    QTRY_COMPARE(sources.defaultInput(), monitor);
+    QTRY_COMPARE(TestEnv::pactl({QStringLiteral("get-default-source")}), monitor);
 
     // Another program changing it is seen too.
     bool ok = false;
