@@ -31,11 +31,11 @@ bool playIntoTestSink(const QString &wavPath)
                                    {QStringLiteral("--device=vorlin_test_sink"), wavPath});
 }
 
-QString pactl(const QStringList &arguments, bool *ok)
+QString pactl(const QStringList &arguments, bool *ok, const QString &server)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_SERVER"), soundServer());
+    env.insert(QStringLiteral("PULSE_SERVER"), server.isEmpty() ? soundServer() : server);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("pactl"), arguments);
     const bool done = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -19,9 +19,9 @@ QString display();
 QString sessionBus();
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
-// Runs pactl on the private sound server (also while a test points this process elsewhere) and
-// returns its output, trimmed; ok tells whether it ran and succeeded.
-QString pactl(const QStringList &arguments, bool *ok = nullptr);
+// Runs pactl on the private sound server (also while a test points this process elsewhere), or on
+// server where one is named, and returns its output, trimmed; ok tells whether it ran and succeeded.
+QString pactl(const QStringList &arguments, bool *ok = nullptr, const QString &server = {});
 // Writes a WAV file of a sine (or a square wave when square is true) with sox.
 bool makeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5, int rate = 44100,
               int channels = 2, bool square = false);

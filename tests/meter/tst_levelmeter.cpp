@@ -3,13 +3,13 @@
 #include "platform/pulsepeakstream.h"
 
 #include "fakes/scriptedprompts.h"
+#include "fakes/serverdoor.h"
 #include "testenv.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -325,31 +325,18 @@ void TestLevelMeter::openFailure()
 void TestLevelMeter::reconnectsAfterTheServerRestarts()
 {
     REQUIRE_SOUND_SERVER();
-    // The server's restart is played by a second native socket loaded into it and unloaded again;
-    // pipewire-pulse has no such module.
-    if (TestEnv::onPipeWire())
-        QSKIP("needs a second native socket on the server (classic PulseAudio only)");
     const QString wav = tone(QStringLiteral("1-square.wav"), 1.0, true);
     QVERIFY(!wav.isEmpty());
-    // A second door into the test server that only this test uses: closing it drops the meter's
-    // connection the way a restarting server does, and opening it again brings the server back.
-    // pactl and the player always take the main door.
-    const QString server = QStringLiteral("--server=") + TestEnv::soundServer();
-    const QString socket = m_dir.filePath(QStringLiteral("meter-door"));
-    const QStringList door{server, QStringLiteral("load-module"),
-                           QStringLiteral("module-native-protocol-unix"), QStringLiteral("socket=") + socket,
-                           QStringLiteral("auth-anonymous=1")};
-    QString module;
-    QVERIFY(pactl(door, &module));
-    auto closeDoor = qScopeGuard([&] {
-        if (!module.isEmpty())
-            pactl({server, QStringLiteral("unload-module"), module});
-    });
+    // The meter comes in through a door of its own, which goes away and comes back as a restarting
+    // server would; pactl and the player always take the main door.
+    ServerDoor door(m_dir.filePath(QStringLiteral("meter-door")));
+    QVERIFY(door.open());
     const auto play = [&] {
         return QProcess::startDetached(QStringLiteral("paplay"),
-                                       {server, QStringLiteral("--device=") + MeterSink, wav});
+                                       {QStringLiteral("--server=") + TestEnv::soundServer(),
+                                        QStringLiteral("--device=") + MeterSink, wav});
     };
-    PulseServerOverride override("unix:" + QFile::encodeName(socket));
+    PulseServerOverride override(door.address());
 
     Rig rig;
     QVERIFY(startRig(rig, MeterSinkMonitor));
@@ -358,8 +345,7 @@ void TestLevelMeter::reconnectsAfterTheServerRestarts()
 
     // The server goes away in the middle of the tone: the bars fall to silence instead of holding
     // the last level, and the meter plans to open its stream again.
-    QVERIFY(pactl({server, QStringLiteral("unload-module"), module}));
-    module.clear();
+    QVERIFY(door.close());
     QVERIFY(settlesBetween(rig, 0, 0, 15, 10000));
     QVERIFY(rig.meter.reopenTimer()->isActive());
 
@@ -369,7 +355,7 @@ void TestLevelMeter::reconnectsAfterTheServerRestarts()
 
     // The server is back: the next try (its timer fired by hand, not waited for) brings the bars
     // back, without a message and without a restart of the meter.
-    QVERIFY(pactl(door, &module));
+    QVERIFY(door.open());
     rig.meter.reopenTick();
     QVERIFY(!rig.meter.reopenTimer()->isActive());
     QVERIFY(settlesBetween(rig, 0, 0));

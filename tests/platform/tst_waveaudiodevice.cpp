@@ -1,5 +1,6 @@
 #include "platform/waveaudiodevice.h"
 
+#include "fakes/serverdoor.h"
 #include "fakes/wavanalysis.h"
 #include "testenv.h"
 
@@ -21,7 +22,6 @@
 #include <memory>
 
 #include <signal.h>
-#include <sys/prctl.h>
 
 // The waveaudio device on the private sound server of `make test`.
 //
@@ -146,78 +146,6 @@ QString runPactl(const QStringList &arguments, bool *ok = nullptr,
         *ok = done;
     return done ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
 }
-
-// A second door into the test server that only one test uses: closing it drops the connections
-// that came through it the way a crashing or restarting server would, and opening it again brings
-// the server back. The classic server opens another native socket of its own. PipeWire's
-// PulseAudio server has no such module, so there the door is a pipewire-pulse of the test's own
-// on the same PipeWire, which is stopped and started again without touching the one the other
-// tests use.
-class ServerDoor
-{
-public:
-    explicit ServerDoor(const QString &dir) : m_dir(dir) {}
-    ~ServerDoor() { close(); }
-    ServerDoor(const ServerDoor &) = delete;
-    ServerDoor &operator=(const ServerDoor &) = delete;
-
-    QByteArray address() const { return "unix:" + QFile::encodeName(m_dir + QStringLiteral("/native")); }
-
-    bool open()
-    {
-        if (!QDir().mkpath(m_dir))
-            return false;
-        if (!TestEnv::onPipeWire()) {
-            m_module = runPactl({QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
-                                 QStringLiteral("socket=") + m_dir + QStringLiteral("/native"),
-                                 QStringLiteral("auth-anonymous=1")});
-            return !m_module.isEmpty();
-        }
-        m_server = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                   env.value(QStringLiteral("VORLIN_TEST_DBUS_SESSION_BUS_ADDRESS")));
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        m_server->setProcessEnvironment(env);
-        // Gone with this test, however it ends.
-        m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_server->start(QStringLiteral("pipewire-pulse"), QStringList());
-        if (!m_server->waitForStarted(5000))
-            return false;
-        bool up = false;
-        for (int attempt = 0; attempt < 50 && !up && m_server->state() == QProcess::Running; ++attempt) {
-            runPactl({QStringLiteral("info")}, &up, QString::fromUtf8(address()));
-            if (!up)
-                QTest::qWait(100);
-        }
-        return up;
-    }
-
-    bool close()
-    {
-        if (!m_module.isEmpty()) {
-            bool unloaded = false;
-            runPactl({QStringLiteral("unload-module"), m_module}, &unloaded);
-            m_module.clear();
-            return unloaded;
-        }
-        if (m_server) {
-            m_server->terminate();
-            if (!m_server->waitForFinished(5000)) {
-                m_server->kill();
-                m_server->waitForFinished(5000);
-            }
-            m_server.reset();
-        }
-        return true;
-    }
-
-private:
-    QString m_dir;
-    QString m_module;
-    std::unique_ptr<QProcess> m_server;
-};
 
 // (PipeWire.) Sends a command (Pause, Start, ...) to the graph node of that name; false when there is
 // no such node or pw-cli failed.
