@@ -2,6 +2,7 @@
 #include "platform/takesidecar.h"
 #include "platform/waveaudiodevice.h"
 
+#include "fakes/heardtone.h"
 #include "fakes/smalldisk.h"
 #include "fakes/wavanalysis.h"
 #include "testenv.h"
@@ -188,29 +189,8 @@ void TestTakeSpool::keepSinkRunning(const QString &sink)
 bool TestTakeSpool::startTone()
 {
     stopTone();
-    m_player = std::make_unique<QProcess>();
-    m_player->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + m_sink, m_tone});
-    if (!m_player->waitForStarted(5000))
-        return false;
-    // Wait until the tone really comes out of the monitor, so that a take starts inside it.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        WaveAudioDevice probe;
-        if (!probe.chooseSource(m_monitor))
-            return false;
-        probe.sendCommand(QStringLiteral("open new type waveaudio alias probe"));
-        probe.sendCommand(QStringLiteral("set probe samplespersec 8000 channels 1 bitspersample 16"));
-        probe.sendCommand(QStringLiteral("record probe"));
-        QTest::qWait(150);
-        probe.sendCommand(QStringLiteral("stop probe"));
-        const QString probeFile = path(QStringLiteral("probe.wav"));
-        probe.sendCommand(QStringLiteral("save probe ") + probeFile);
-        WavAnalysis wav;
-        if (wav.load(probeFile) && wav.frames() > 400 && wav.tone(0, wav.frames() - 400).peak > 0.2)
-            return true;
-        if (m_player->state() != QProcess::Running)
-            return false;
-    }
-    return false;
+    m_player = playUntilHeard(m_tone, m_sink, path(QStringLiteral("probe.wav")));
+    return m_player != nullptr;
 }
 
 void TestTakeSpool::stopTone()
