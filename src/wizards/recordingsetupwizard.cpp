@@ -251,12 +251,12 @@ QWidget *RecordingSetupWizard::buildPage0()
     int row = 0;
     for (const auto &c : choices) {
         QRadioButton *r = radio(c.name, QString::fromLatin1(c.caption), page);
+        r->setChecked(row == 0);
         grid->addWidget(r, row, 0, Qt::AlignTop);
         grid->addWidget(textLabel(QString::fromLatin1(c.explanation), page), row, 1);
         ++row;
     }
     grid->setColumnStretch(1, 1);
-    choice(QStringLiteral("optWav"))->setChecked(true);
     v->addLayout(grid);
     v->addStretch();
     v->addWidget(buttonRow(0, {QStringLiteral("Next >>")}, page));
@@ -295,12 +295,12 @@ QWidget *RecordingSetupWizard::buildPage1()
     int row = 0;
     for (const auto &m : modes) {
         QRadioButton *r = radio(m.name, QString::fromLatin1(m.caption), page);
+        r->setChecked(row == 0);
         grid->addWidget(r, row, 0, Qt::AlignTop);
         grid->addWidget(textLabel(QString::fromLatin1(m.explanation), page), row, 1);
         ++row;
     }
     grid->setColumnStretch(1, 1);
-    choice(QStringLiteral("optManual"))->setChecked(true);
     v->addLayout(grid);
     v->addStretch();
     v->addWidget(buttonRow(1, {QStringLiteral("Exit Wizard"), QStringLiteral("Next >>")}, page));
