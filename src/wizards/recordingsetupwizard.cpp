@@ -945,12 +945,12 @@ void RecordingSetupWizard::changeEvent(QEvent *event)
 
 void RecordingSetupWizard::onActivated()
 {
-    // 1.
     m_tmrfillprofile->start();
-    // 2.
     showAutosaveDir();
-    // 3.
-    selectDefaultChoices();
+    // The default stop choices are not selected again here: coming back from the directory
+    // window (or the Options window) would replace the stop condition the user just chose, and
+    // turn autostop by length back on after "MANUAL -" turned both autostops off, so that a take
+    // meant to be stopped by hand would end after the length target. The load selected them once.
 }
 
 void RecordingSetupWizard::fillProfile()

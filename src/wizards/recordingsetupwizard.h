@@ -28,7 +28,9 @@ class chameleonButton;
 // field's leading number, which an option outside its range refuses (sizes and lengths).
 //
 // Made each time it is opened (modeless) and deleted when closed; Tmrfillprofile refreshes the
-// summary every 500 ms while it exists.
+// summary every 500 ms while it exists. Opening selects the default stop choices of pages 2, 4
+// and 5 (with their rules); coming back to the wizard from another window of the program shows
+// the autosave folder again and keeps the user's choices.
 class RecordingSetupWizard : public QWidget
 {
     Q_OBJECT

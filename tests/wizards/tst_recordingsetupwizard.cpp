@@ -117,7 +117,7 @@ private slots:
     void automaticStopOnlyAtATimeLeavesTheAutostops();
     void summaryWordsAndColours();
     void directoryButtonOpensTheChooserModally();
-    void activationSelectsTheDefaultsAgain();
+    void comingBackKeepsTheUsersChoices();
     void everyControlHasAnAccessibleName();
     void openedFromTheFourPlaces();
 };
@@ -178,9 +178,12 @@ void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10_data()
     QTest::addColumn<QString>("spinner");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("sizeChoice");
-    QTest::newRow("page 2") << QStringLiteral("ud8") << QStringLiteral("mk6") << QStringLiteral("optStopSize2");
-    QTest::newRow("page 4") << QStringLiteral("ud10") << QStringLiteral("mk10") << QStringLiteral("optBySize4");
-    QTest::newRow("page 5") << QStringLiteral("ud12") << QStringLiteral("mk12") << QStringLiteral("optStopSize5");
+    QTest::newRow("page 2") << QStringLiteral("ud8") << QStringLiteral("mk6")
+                            << QStringLiteral("optStopSize2");
+    QTest::newRow("page 4") << QStringLiteral("ud10") << QStringLiteral("mk10")
+                            << QStringLiteral("optBySize4");
+    QTest::newRow("page 5") << QStringLiteral("ud12") << QStringLiteral("mk12")
+                            << QStringLiteral("optStopSize5");
 }
 
 void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10()
@@ -542,15 +545,17 @@ void TestRecordingSetupWizard::directoryButtonOpensTheChooserModally()
         QCOMPARE(r.wizard->label(QString::fromLatin1(label))->text(), chosen);
 }
 
-void TestRecordingSetupWizard::activationSelectsTheDefaultsAgain()
+void TestRecordingSetupWizard::comingBackKeepsTheUsersChoices()
 {
     Rig r;
     r.open();
     QVERIFY(QTest::qWaitForWindowActive(r.wizard));
-    r.wizard->showPage(5);
-    r.click("optStopSize5");
-    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
-    // Another window of the program takes the activation and gives it back.
+    r.next(0);
+    r.next(1); // "MANUAL -" turns both autostops off
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    r.click("optAutosaveYes3");
+    // Another window of the program (the directory window, the Options window) takes the
+    // activation and gives it back.
     QWidget other;
     other.show();
     other.activateWindow();
@@ -558,10 +563,23 @@ void TestRecordingSetupWizard::activationSelectsTheDefaultsAgain()
     r.store->setOption(Opt::AutosaveDir, r.root.path());
     r.wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(r.wizard));
-    QVERIFY(r.wizard->choice(QStringLiteral("optStopLength5"))->isChecked());
+    QCOMPARE(r.wizard->label(QStringLiteral("Label10"))->text(), r.root.path());
+    r.next(3);
+    // A take meant to be stopped by hand is not autostopped.
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
     QCOMPARE(r.opt(Opt::AutostopBySize), 0);
-    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
-    QCOMPARE(r.wizard->label(QStringLiteral("Label21"))->text(), r.root.path());
+    QCOMPARE(r.opt(Opt::Autosave), 1);
+
+    // A stop condition chosen on page 5 stays chosen too.
+    r.wizard->showPage(5);
+    r.click("optStopSize5");
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    r.wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.wizard));
+    QVERIFY(r.wizard->choice(QStringLiteral("optStopSize5"))->isChecked());
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
 }
 
 void TestRecordingSetupWizard::everyControlHasAnAccessibleName()
