@@ -179,7 +179,7 @@ QWidget *RecordingSetupWizard::numberField(const char *mk, const char *ud, int m
     f.sizeSteps = rule == NumberField::Rule::Number && key == Opt::AutostopSizeMB;
     h->addWidget(f.edit);
     h->addWidget(f.spin);
-    h->addStretch();
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_fields.append(f);
 
     QLineEdit *edit = f.edit;
@@ -857,10 +857,35 @@ void RecordingSetupWizard::next1()
         setOn(m_store, Opt::AutostopBySize, false);
     } else if (choice(QStringLiteral("optAutoStartStop"))->isChecked()) {
         showPage(2);
+        applyShownStopChoice(2);
     } else if (choice(QStringLiteral("optAutoStopOnly"))->isChecked()) {
         showPage(5);
+        applyShownStopChoice(5);
     } else if (choice(QStringLiteral("optFullyUnattended"))->isChecked()) {
         showPage(4);
+        applyShownStopChoice(4);
+    }
+}
+
+void RecordingSetupWizard::applyShownStopChoice(int page)
+{
+    // The stop choice a page shows is the one in effect: "MANUAL -" and the choices of the other
+    // pages may have changed the autostops since it was selected.
+    const char *const names[3][3] = {{"optStopTime2", "optStopSize2", "optStopLength2"},
+                                     {"optBySize4", "optByLength4", nullptr},
+                                     {"optStopLength5", "optStopSize5", "optStopTime5"}};
+    const int row = page == 2 ? 0 : page == 4 ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+        if (!names[row][i] || !choice(QString::fromLatin1(names[row][i]))->isChecked())
+            continue;
+        if (page == 2)
+            page2Stop(i);
+        else if (page == 5)
+            page5Stop(i);
+        else if (i == 0)
+            page4BySize();
+        else
+            page4ByLength();
     }
 }
 

@@ -110,6 +110,7 @@ private:
     void page4BySize();
     void page4ByLength();
     void autosaveChoice(int page, bool on);
+    void applyShownStopChoice(int page);
 
     // "Next >>" of each page.
     void next0();

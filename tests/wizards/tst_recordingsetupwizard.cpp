@@ -109,6 +109,7 @@ private slots:
     void outputTypeChoices();
     void modesLeadToTheirPages_data();
     void modesLeadToTheirPages();
+    void modePageShowsTheStopChoiceInEffect();
     void automaticStartAndStop();
     void timedRecordingAlreadyOnTakesTheNewTimes();
     void manualRecordWithAutosave();
@@ -323,6 +324,24 @@ void TestRecordingSetupWizard::modesLeadToTheirPages()
     QCOMPARE(r.wizard->currentPage(), page);
     QCOMPARE(r.opt(Opt::AutostopByLength) + r.opt(Opt::AutostopBySize), autostopsAfter);
     QCOMPARE(r.opt(Opt::Unattended), 0);
+}
+
+void TestRecordingSetupWizard::modePageShowsTheStopChoiceInEffect()
+{
+    Rig r;
+    r.open();
+    r.next(0);
+    r.next(1); // "MANUAL -": both autostops off
+    r.next(3);
+    r.press(6, QStringLiteral("Run Wizard"));
+    r.next(0);
+    r.click("optAutoStopOnly");
+    r.next(1);
+    QVERIFY(r.wizard->choice(QStringLiteral("optStopLength5"))->isChecked());
+    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
+    r.next(5);
+    r.wizard->fillProfile();
+    QCOMPARE(r.wizard->label(QStringLiteral("Status3"))->text(), QStringLiteral("ENABLED"));
 }
 
 void TestRecordingSetupWizard::automaticStartAndStop()
