@@ -348,11 +348,11 @@ QWidget *RecordingSetupWizard::buildPage2()
     grid->addWidget(size, 1, 0);
     grid->addWidget(numberField("mk6", "ud8", 750, QStringLiteral("Size in MB"), Opt::AutostopSizeMB,
                                 Rule::Number, QString(), page),
-                    1, 1);
+                    1, 1, Qt::AlignLeft);
     grid->addWidget(length, 2, 0);
     grid->addWidget(numberField("mk8", "ud9", 90, QStringLiteral("Length in minutes"), Opt::AutostopLengthMin,
                                 Rule::Number, QString(), page),
-                    2, 1);
+                    2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
     int i = 0;
@@ -463,11 +463,11 @@ QWidget *RecordingSetupWizard::buildPage4()
     grid->addWidget(bySize, 0, 0);
     grid->addWidget(numberField("mk10", "ud10", 750, QStringLiteral("Size in MB"), Opt::AutostopSizeMB,
                                 Rule::Number, QString(), page),
-                    0, 1);
+                    0, 1, Qt::AlignLeft);
     grid->addWidget(byLength, 1, 0);
     grid->addWidget(numberField("mk11", "ud11", 90, QStringLiteral("Length in minutes"),
                                 Opt::AutostopLengthMin, Rule::Number, QString(), page),
-                    1, 1);
+                    1, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
     connect(bySize, &QRadioButton::clicked, this, &RecordingSetupWizard::page4BySize);
@@ -509,11 +509,11 @@ QWidget *RecordingSetupWizard::buildPage5()
     grid->addWidget(length, 0, 0);
     grid->addWidget(numberField("mk13", "ud13", 90, QStringLiteral("Length in minutes"),
                                 Opt::AutostopLengthMin, Rule::Number, QString(), page),
-                    0, 1);
+                    0, 1, Qt::AlignLeft);
     grid->addWidget(size, 1, 0);
     grid->addWidget(numberField("mk12", "ud12", 750, QStringLiteral("Size in MB"), Opt::AutostopSizeMB,
                                 Rule::Number, QString(), page),
-                    1, 1);
+                    1, 1, Qt::AlignLeft);
     auto *stopTime = new QHBoxLayout;
     stopTime->addWidget(numberField("mk14", "ud14", 23, QStringLiteral("Stop hour"), Opt::TimedStopHour,
                                     Rule::None, QStringLiteral("00"), page));
