@@ -9,6 +9,7 @@
 #include "options/optionspresenter.h"
 #include "options/optionsstore.h"
 #include "options/optionswindow.h"
+#include "options/recordingprofile.h"
 #include "options/timedrecording.h"
 #include "wizards/recordingsetupwizard.h"
 #include "wizards/wizardspinner.h"
@@ -121,6 +122,7 @@ private slots:
     void comingBackKeepsTheUsersChoices();
     void everyControlHasAnAccessibleName();
     void openedFromTheFourPlaces();
+    void optionsWindowLoadsAProfile();
 };
 
 void TestRecordingSetupWizard::openingAndClosingLeavesAutostopByLength()
@@ -655,6 +657,33 @@ void TestRecordingSetupWizard::openedFromTheFourPlaces()
     window->button(QStringLiteral("chameleonbutton4"))->click();
     QCOMPARE(window->setupWizard()->currentPage(), 6);
     QVERIFY(options->isCommandAvailable(OptionsWindow::Command::LoadProfile));
+    window->shutdown(false);
+}
+
+void TestRecordingSetupWizard::optionsWindowLoadsAProfile()
+{
+    MainWindowRig rig;
+    auto window = rig.make();
+    OptionsStore *o = window->options();
+    o->setOption(Opt::AutostopSizeMB, 321);
+    o->setOption(Opt::AutostopBySize, 1);
+    const QString path = rig.dir.filePath(QStringLiteral("shared.vrp"));
+    QVERIFY(RecordingProfile::save(*o, path));
+    o->setOption(Opt::AutostopSizeMB, 5);
+    o->setOption(Opt::AutostopBySize, 0);
+
+    OptionsWindow *options = window->optionsWindow();
+    options->showTab(8);
+    rig.prompts.fileNames << path;
+    options->findChild<QPushButton *>(QStringLiteral("LoadProfileButton"))->click();
+    QCOMPARE(rig.prompts.asked.last().directory, rig.services.programDir + QStringLiteral("/profiles"));
+    QVERIFY(QFileInfo(rig.services.programDir + QStringLiteral("/profiles")).isDir());
+    QCOMPARE(RecordingProfile::profilePath(), path);
+    QCOMPARE(o->autostopSizeMB(), 321);
+    QCOMPARE(o->intOption(Opt::AutostopBySize), 1);
+    QCOMPARE(window->statusPanel()->LCD3()->lineText(3), QStringLiteral(" Autostop: Enabled - 321MB"));
+    // Loading neither shows nor hides the Options window.
+    QVERIFY(options->isVisible());
     window->shutdown(false);
 }
 
