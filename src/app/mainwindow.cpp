@@ -19,6 +19,7 @@
 #include "options/optionsrecordersettings.h"
 #include "options/optionsstore.h"
 #include "options/optionswindow.h"
+#include "options/recordingprofile.h"
 #include "options/timedrecording.h"
 #include "platform/appinfo.h"
 #include "platform/autostart.h"
@@ -36,6 +37,7 @@
 #include "windows/recoveryoffer.h"
 #include "windows/updatecheckwindow.h"
 #include "windows/wavpostsavewindow.h"
+#include "wizards/recordingsetupwizard.h"
 #include "wizards/sourcewizardopener.h"
 
 #include <QApplication>
@@ -144,6 +146,16 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     connect(m_optionsWindow.data(), &OptionsWindow::sourceWizardRequested, this,
             &MainWindow::showSourceWizard);
     m_optionsWindow->setCommandAvailable(OptionsWindow::Command::SourceWizard, true);
+    connect(m_optionsWindow.data(), &OptionsWindow::profileWizardRequested, this,
+            &MainWindow::showSetupWizard);
+    connect(m_optionsWindow.data(), &OptionsWindow::loadProfileRequested, this, [this](const QString &path) {
+        RecordingProfile::setProfilePath(path);
+        RecordingProfile::loadformfour(m_options);
+    });
+    for (OptionsWindow::Command c :
+         {OptionsWindow::Command::ProfileWizard, OptionsWindow::Command::SaveProfile,
+          OptionsWindow::Command::LoadProfile})
+        m_optionsWindow->setCommandAvailable(c, true);
     m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
     m_recorder = new Recorder(m_services.device, m_panel, m_recorderSettings.get(), m_services.prompts,
                               m_services.clock, this, this);
@@ -329,6 +341,8 @@ void MainWindow::buildUi()
             m_automation->setTakeNumber(1);
     });
     connect(mixer, &XpBs::clicked, this, &MainWindow::startMixer);
+    connect(wizard, &XpBs::clicked, this, [this] { showSetupWizard(-1); });
+    connect(profile, &XpBs::clicked, this, [this] { showSetupWizard(RecordingSetupWizard::ProfilePage); });
     connect(optionsButton, &XpBs::clicked, this, [this] { showOptionsWindow(-1); });
     connect(folder, &XpBs::clicked, this,
             [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); });
@@ -585,6 +599,8 @@ void MainWindow::shutdown(bool askQuestions)
     }
     if (m_wavPostSave)
         m_wavPostSave->close();
+    if (m_setupWizard)
+        m_setupWizard->close();
 
     hide();
     emit shutDownFinished();
@@ -771,6 +787,28 @@ void MainWindow::watchencoder(const QString &input)
 void MainWindow::showOptionsWindow(int tab)
 {
     emit optionsWindowRequested(tab);
+}
+
+RecordingSetupWizard *MainWindow::showSetupWizard(int page)
+{
+    if (m_optionsWindow)
+        m_optionsWindow->hide();
+    if (!m_setupWizard)
+        m_setupWizard = new RecordingSetupWizard(m_options, m_services.prompts, this);
+    if (m_setupWizard->isMinimized())
+        m_setupWizard->showNormal();
+    else
+        m_setupWizard->show();
+    if (page == RecordingSetupWizard::ProfilePage)
+        m_setupWizard->showPage(page);
+    m_setupWizard->raise();
+    m_setupWizard->activateWindow();
+    return m_setupWizard;
+}
+
+RecordingSetupWizard *MainWindow::setupWizard() const
+{
+    return m_setupWizard;
 }
 
 void MainWindow::showUpdateCheckWindow()

@@ -40,6 +40,7 @@ class MixerLauncher;
 class SoundPlayer;
 class SoundSources;
 class SourceWizardOpener;
+class RecordingSetupWizard;
 class RecoveryOffer;
 class UnsavedTakeGuard;
 
@@ -114,6 +115,8 @@ public:
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
     void showUpdateCheckWindow();
     SourceWizardOpener *sourceWizard() const { return m_sourceWizard; }
+    // The open Recording Setup Wizard, or null.
+    RecordingSetupWizard *setupWizard() const;
     RecoveryOffer *recoveryOffer() const { return m_recoveryOffer; }
 
     // RecorderHost
@@ -130,6 +133,10 @@ public slots:
     // The Recording Source Selection Wizard, modeless and with the focus (the launcher at the first
     // start, the Options window's button).
     void showSourceWizard();
+    // The Recording Setup Wizard, modeless and with the focus, a new one or the open one brought
+    // forward; page 6 selects the profile page, any other keeps the page it is on. The Options
+    // window is hidden.
+    RecordingSetupWizard *showSetupWizard(int page);
 
 signals:
     // The Options window on a tab (-1: the tab it showed last).
@@ -184,6 +191,7 @@ private:
     ConvertCommands *m_convert = nullptr;
     QPointer<WavPostSaveWindow> m_wavPostSave;
     SourceWizardOpener *m_sourceWizard = nullptr;
+    QPointer<RecordingSetupWizard> m_setupWizard;
     MixerLauncher *m_mixer = nullptr;
     std::unique_ptr<UnsavedTakeGuard> m_takeGuard;
     RecoveryOffer *m_recoveryOffer = nullptr;

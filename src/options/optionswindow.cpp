@@ -8,6 +8,7 @@
 #include "options/helppage.h"
 #include "options/optionsformstate.h"
 #include "options/optionsstore.h"
+#include "options/recordingprofile.h"
 #include "platform/bgrcolor.h"
 #include "platform/desktopservices.h"
 #include "platform/prompts.h"
@@ -696,8 +697,8 @@ void OptionsWindow::loadProfile()
     if (!m_s.prompts)
         return;
     const QString path = m_s.prompts->openFileName(
-        QStringLiteral("Please Choose An Existing Recording Profile."),
-        QStringLiteral("Recording Profile (*.vrp)"), m_s.programDir + QStringLiteral("/profiles"));
+        QStringLiteral("Please Choose An Existing Recording Profile."), RecordingProfile::loadDialogFilter(),
+        RecordingProfile::ensureFolder(m_s.programDir));
     if (!path.isEmpty())
         emit loadProfileRequested(path);
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "options/optionkey.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class OptionsStore;
+class Prompts;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QCheckBox;
+class QStackedWidget;
+class QTimer;
+class WizardSpinner;
+class chameleonButton;
+
+// The Recording Setup Wizard: seven pages (0 output type, 1 recording mode, 2 automatic start and
+// stop, 3 manual, 4 fully unattended, 5 automatic stop only, 6 the profile summary) that turn plain
+// questions into options. Every answer goes into the OptionsStore the moment it is given (a
+// choice, a field edit, a "Next >>"), through the same rules as the Options window; the wizard
+// keeps no answer of its own and there is no undo.
+//
+// Number fields are a text field with a spinner; a spinner move writes its value into the field
+// and a field edit goes to its option, as text (times, the number of recordings) or as the
+// field's leading number, which an option outside its range refuses (sizes and lengths).
+//
+// Made each time it is opened (modeless) and deleted when closed; Tmrfillprofile refreshes the
+// summary every 500 ms while it exists. Opening selects the default stop choices of pages 2, 4
+// and 5 (with their rules); coming back to the wizard from another window of the program shows
+// the autosave folder again and keeps the user's choices.
+class RecordingSetupWizard : public QWidget
+{
+    Q_OBJECT
+public:
+    // Neither is owned; prompts may be null (no profile dialogs).
+    RecordingSetupWizard(OptionsStore *store, Prompts *prompts, QWidget *parent = nullptr);
+    ~RecordingSetupWizard() override;
+
+    static constexpr int PageCount = 7;
+    static constexpr int ProfilePage = 6;
+
+    int currentPage() const;
+    void showPage(int page);
+
+    // Controls by their design names ("mk6", "ud8", "Label23", ...) or, for buttons and choices,
+    // by object name.
+    QLineEdit *field(const QString &name) const;
+    WizardSpinner *spinner(const QString &name) const;
+    QLabel *label(const QString &name) const;
+    QRadioButton *choice(const QString &objectName) const;
+    QCheckBox *manualStart() const { return m_manualStart; }
+    chameleonButton *button(int page, const QString &caption) const;
+    QTimer *Tmrfillprofile() const { return m_tmrfillprofile; }
+
+    // The directory prompt shown on every directory row but that of page 4.
+    static QString directoryPrompt();
+    static QString noDirectoryText(); // "Please select a directory..."
+
+public slots:
+    // The summary refresh (Tmrfillprofile's work).
+    void fillProfile();
+    // "...": the "Choose Autosave Directory" window, modal, owned by the wizard.
+    void chooseDirectory();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct NumberField {
+        QLineEdit *edit = nullptr;
+        WizardSpinner *spin = nullptr;
+        OptionKey key = Opt::Autosave;
+        enum class Rule { Text, Number, None } rule = Rule::None;
+        bool sizeSteps = false;
+    };
+    struct SummaryRow {
+        QLabel *status = nullptr;
+        QList<QLabel *> details;
+    };
+
+    QWidget *buildPage0();
+    QWidget *buildPage1();
+    QWidget *buildPage2();
+    QWidget *buildPage3();
+    QWidget *buildPage4();
+    QWidget *buildPage5();
+    QWidget *buildPage6();
+    QWidget *numberField(const char *mk, const char *ud, int max, const QString &name, OptionKey key,
+                         NumberField::Rule rule, const QString &initialText, QWidget *parent);
+    QWidget *directoryRow(const char *labelName, const QString &prompt, int buttonType, QWidget *page);
+    QRadioButton *radio(const char *objectName, const QString &caption, QWidget *parent);
+    chameleonButton *pushButton(const QString &caption, int buttonType, QWidget *parent);
+    QWidget *buttonRow(int page, const QStringList &captions, QWidget *parent);
+
+    NumberField *numberFieldNamed(const QString &mk);
+    void copyField(const NumberField &f);
+    void copyFieldNamed(const char *mk);
+    void setSpinnerFromOption(const char *ud, OptionKey key);
+    void setDirectoryRowsEnabled(int page, bool on);
+    void showAutosaveDir();
+    void selectDefaultChoices();
+    void setControlsEnabled(const QStringList &names, bool on);
+
+    // Choice rules.
+    void page2Stop(int which);
+    void page5Stop(int which);
+    void page4BySize();
+    void page4ByLength();
+    void autosaveChoice(int page, bool on);
+    void applyShownStopChoice(int page);
+
+    // "Next >>" of each page.
+    void next0();
+    void next1();
+    void next2();
+    void next3();
+    void next4();
+    void next5();
+    void timedRecordOn();
+
+    void onActivated();
+
+    OptionsStore *m_store;
+    Prompts *m_prompts;
+    QStackedWidget *m_pages = nullptr;
+    QTimer *m_tmrfillprofile = nullptr;
+    QList<NumberField> m_fields;
+    QList<QWidget *> m_dirRows[PageCount];
+    QCheckBox *m_manualStart = nullptr;
+    QLabel *m_outputDetail = nullptr;
+    SummaryRow m_rows[7];
+    QLabel *m_autosaveDirLine = nullptr;
+    QList<QPair<int, chameleonButton *>> m_buttons;
+    // Whether the window lost the activation to another window of this program (the directory
+    // window, the Options window): only coming back from one of those counts as an activation.
+    bool m_leftForOwnWindow = true;
+};

@@ -1,0 +1,691 @@
+#include "controls/chameleonbutton.h"
+#include "controls/lcddisplay.h"
+#include "controls/meterbar.h"
+#include "controls/xpbs.h"
+#include "core/statuspanel.h"
+#include "fakes/mainwindowrig.h"
+#include "fakes/scriptedprompts.h"
+#include "options/autosavedirectorychooser.h"
+#include "options/optionspresenter.h"
+#include "options/optionsstore.h"
+#include "options/optionswindow.h"
+#include "options/recordingprofile.h"
+#include "options/timedrecording.h"
+#include "wizards/recordingsetupwizard.h"
+#include "wizards/wizardspinner.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A loaded store on a program folder of its own, its panel view, and the wizard on it.
+struct Rig {
+    QTemporaryDir root;
+    QString programDir = root.filePath(QStringLiteral("vorlin"));
+    StatusPanel panel;
+    MeterBar bar0, bar1;
+    ScriptedPrompts prompts;
+    std::unique_ptr<OptionsStore> store;
+    std::unique_ptr<OptionsPresenter> presenter;
+    QPointer<RecordingSetupWizard> wizard;
+
+    Rig()
+    {
+        QDir().mkpath(programDir);
+        store = std::make_unique<OptionsStore>(programDir, &prompts);
+        presenter = std::make_unique<OptionsPresenter>(store.get(), &panel, &bar0, &bar1);
+        const QString drive = root.path();
+        store->setDriveLister([drive] { return QStringList{drive}; });
+        store->load();
+    }
+    ~Rig() { delete wizard; }
+
+    RecordingSetupWizard *open()
+    {
+        wizard = new RecordingSetupWizard(store.get(), &prompts);
+        wizard->show();
+        return wizard;
+    }
+
+    QString lcd(int display, int line) const { return panel.display(display - 1)->lineText(line); }
+    int opt(OptionKey key) const { return store->intOption(key); }
+    QString text(OptionKey key) const { return store->textOption(key); }
+
+    void click(const char *choice) const
+    {
+        QRadioButton *r = wizard->choice(QString::fromLatin1(choice));
+        QVERIFY2(r, choice);
+        r->click();
+    }
+    void press(int page, const QString &caption) const
+    {
+        QCOMPARE(wizard->currentPage(), page);
+        chameleonButton *b = wizard->button(page, caption);
+        QVERIFY2(b && b->isVisible(), qPrintable(caption));
+        b->click();
+    }
+    void next(int page) const { press(page, QStringLiteral("Next >>")); }
+    void type(const char *field, const QString &text) const
+    {
+        QLineEdit *e = wizard->field(QString::fromLatin1(field));
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        if (text.isEmpty())
+            QTest::keyClick(e, Qt::Key_Backspace);
+    }
+};
+
+bool hasPixel(const QImage &image, const QColor &color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestRecordingSetupWizard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openingAndClosingLeavesAutostopByLength();
+    void loadShowsTheOptionsInTheFields();
+    void sizeSpinnersStepBy1Then5Then10_data();
+    void sizeSpinnersStepBy1Then5Then10();
+    void spinnerWritesPlainNumberAsTimeText();
+    void numberFieldTakesOnlyWhatTheOptionAccepts_data();
+    void numberFieldTakesOnlyWhatTheOptionAccepts();
+    void outputTypeChoices();
+    void modesLeadToTheirPages_data();
+    void modesLeadToTheirPages();
+    void modePageShowsTheStopChoiceInEffect();
+    void automaticStartAndStop();
+    void timedRecordingAlreadyOnTakesTheNewTimes();
+    void manualRecordWithAutosave();
+    void fullyUnattendedWithManualStart();
+    void fullyUnattendedAtATime();
+    void automaticStopOnlyAtATimeLeavesTheAutostops();
+    void summaryWordsAndColours();
+    void directoryButtonOpensTheChooserModally();
+    void comingBackKeepsTheUsersChoices();
+    void everyControlHasAnAccessibleName();
+    void openedFromTheFourPlaces();
+    void optionsWindowLoadsAProfile();
+};
+
+void TestRecordingSetupWizard::openingAndClosingLeavesAutostopByLength()
+{
+    Rig r;
+    r.store->setOption(Opt::AutostopBySize, 1);
+    r.store->setOption(Opt::AutostopByLength, 0);
+    r.open();
+    r.wizard->close();
+    QTRY_VERIFY(!r.wizard);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
+}
+
+void TestRecordingSetupWizard::loadShowsTheOptionsInTheFields()
+{
+    Rig r;
+    r.store->setOption(Opt::TimedStartHour, QStringLiteral("07"));
+    r.store->setOption(Opt::AutostopSizeMB, 42);
+    r.store->setOption(Opt::AutostopLengthMin, 12);
+    r.open();
+    QCOMPARE(r.wizard->currentPage(), 0);
+    QVERIFY(r.wizard->Tmrfillprofile()->isActive());
+    QCOMPARE(r.wizard->Tmrfillprofile()->interval(), 500);
+    // "07" is 7 to the spinner, which writes 7 back into its field and the field into the option.
+    QCOMPARE(r.wizard->field(QStringLiteral("mk4"))->text(), QStringLiteral("7"));
+    QCOMPARE(r.wizard->field(QStringLiteral("mk1"))->text(), QStringLiteral("7"));
+    QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("7"));
+    // Unchanged values leave their fields' text.
+    QCOMPARE(r.wizard->field(QStringLiteral("mk5"))->text(), QStringLiteral("00"));
+    QCOMPARE(r.text(Opt::TimedStartMinute), QStringLiteral("00"));
+    QCOMPARE(r.wizard->field(QStringLiteral("mk3"))->text(), QStringLiteral("00"));
+    for (const char *mk : {"mk6", "mk10", "mk12"})
+        QCOMPARE(r.wizard->field(QString::fromLatin1(mk))->text(), QStringLiteral("42"));
+    for (const char *mk : {"mk8", "mk11", "mk13"})
+        QCOMPARE(r.wizard->field(QString::fromLatin1(mk))->text(), QStringLiteral("12"));
+    for (const char *label : {"Label23", "Label10", "Label22", "Label21"})
+        QCOMPARE(r.wizard->label(QString::fromLatin1(label))->text(),
+                 r.programDir + QStringLiteral("/autosave"));
+    // The default choices and what they enable.
+    QVERIFY(r.wizard->choice(QStringLiteral("optStopLength2"))->isChecked());
+    QVERIFY(r.wizard->choice(QStringLiteral("optBySize4"))->isChecked());
+    QVERIFY(r.wizard->choice(QStringLiteral("optStopLength5"))->isChecked());
+    QVERIFY(r.wizard->field(QStringLiteral("mk8"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk6"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk7"))->isEnabled());
+    QVERIFY(r.wizard->field(QStringLiteral("mk10"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk11"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk1"))->isEnabled()); // "Manual start" is ticked
+    QVERIFY(!r.wizard->label(QStringLiteral("Label23"))->isEnabled());
+    QVERIFY(r.wizard->label(QStringLiteral("Label22"))->isEnabled());
+}
+
+void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10_data()
+{
+    QTest::addColumn<QString>("spinner");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("sizeChoice");
+    QTest::newRow("page 2") << QStringLiteral("ud8") << QStringLiteral("mk6")
+                            << QStringLiteral("optStopSize2");
+    QTest::newRow("page 4") << QStringLiteral("ud10") << QStringLiteral("mk10")
+                            << QStringLiteral("optBySize4");
+    QTest::newRow("page 5") << QStringLiteral("ud12") << QStringLiteral("mk12")
+                            << QStringLiteral("optStopSize5");
+}
+
+void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10()
+{
+    QFETCH(QString, spinner);
+    QFETCH(QString, field);
+    QFETCH(QString, sizeChoice);
+    Rig r;
+    r.open();
+    r.click(sizeChoice.toLatin1().constData());
+    WizardSpinner *s = r.wizard->spinner(spinner);
+    s->setValue(28);
+    QStringList seen{r.wizard->field(field)->text()};
+    for (int k = 0; k < 17; ++k) {
+        s->upButton()->click();
+        seen << r.wizard->field(field)->text();
+    }
+    QCOMPARE(seen.join(u' '), QStringLiteral("28 29 30 35 40 45 50 55 60 65 70 75 80 85 90 95 100 110"));
+    QCOMPARE(r.store->autostopSizeMB(), 110);
+    // And back down: by fives to 25, then by ones again.
+    s->setValue(35);
+    s->downButton()->click();
+    s->downButton()->click();
+    QCOMPARE(r.wizard->field(field)->text(), QStringLiteral("25"));
+    s->downButton()->click();
+    QCOMPARE(r.wizard->field(field)->text(), QStringLiteral("24"));
+    // Length spinners always step by one.
+    r.click("optStopLength2");
+    WizardSpinner *length = r.wizard->spinner(QStringLiteral("ud9"));
+    length->setValue(60);
+    length->upButton()->click();
+    QCOMPARE(r.store->autostopLengthMinutes(), 61);
+}
+
+void TestRecordingSetupWizard::spinnerWritesPlainNumberAsTimeText()
+{
+    Rig r;
+    r.open();
+    WizardSpinner *hour = r.wizard->spinner(QStringLiteral("ud4"));
+    hour->setValue(6);
+    hour->upButton()->click();
+    QCOMPARE(r.wizard->field(QStringLiteral("mk4"))->text(), QStringLiteral("7"));
+    QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("7"));
+    // Hours and minutes are copied as typed, without a check.
+    r.click("optStopTime2");
+    r.type("mk9", QStringLiteral("7x"));
+    QCOMPARE(r.text(Opt::TimedStopMinute), QStringLiteral("7x"));
+    QCOMPARE(hour->maximum(), 23);
+    QCOMPARE(r.wizard->spinner(QStringLiteral("ud5"))->maximum(), 59);
+    QCOMPARE(r.wizard->spinner(QStringLiteral("ud3"))->maximum(), 50);
+    QCOMPARE(r.wizard->spinner(QStringLiteral("ud8"))->maximum(), 750);
+    QCOMPARE(r.wizard->spinner(QStringLiteral("ud9"))->maximum(), 90);
+}
+
+void TestRecordingSetupWizard::numberFieldTakesOnlyWhatTheOptionAccepts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("size");
+    QTest::newRow("a size") << QStringLiteral("12") << 12;
+    QTest::newRow("leading number") << QStringLiteral(" 15MB") << 15;
+    QTest::newRow("the largest") << QStringLiteral("750") << 750;
+    QTest::newRow("above the range") << QStringLiteral("751") << 700;
+    QTest::newRow("zero") << QStringLiteral("0") << 700;
+    QTest::newRow("no number") << QStringLiteral("big") << 700;
+    QTest::newRow("empty") << QString() << 700;
+}
+
+void TestRecordingSetupWizard::numberFieldTakesOnlyWhatTheOptionAccepts()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, size);
+    Rig r;
+    r.open();
+    r.click("optStopSize2");
+    // One change of the field (typing makes one per key).
+    r.wizard->field(QStringLiteral("mk6"))->setText(typed);
+    QCOMPARE(r.wizard->field(QStringLiteral("mk6"))->text(), typed);
+    QCOMPARE(r.store->autostopSizeMB(), size);
+}
+
+void TestRecordingSetupWizard::outputTypeChoices()
+{
+    Rig r;
+    r.open();
+    r.store->setOption(Opt::AutoConvertMp3, 0);
+    r.click("optMp3");
+    r.next(0);
+    QCOMPARE(r.wizard->currentPage(), 1);
+    r.press(1, QStringLiteral("Next >>")); // manual
+    r.next(3);
+    r.press(6, QStringLiteral("Run Wizard"));
+    r.next(0);
+    QCOMPARE(r.opt(Opt::AutoConvertMp3), 1);
+    QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 1);
+    QCOMPARE(r.text(Opt::OutputFormat), QStringLiteral("MP3"));
+    r.press(1, QStringLiteral("Exit Wizard"));
+    QTRY_VERIFY(!r.wizard);
+
+    // WAV afterwards turns only the conversion off.
+    r.open();
+    r.next(0);
+    QCOMPARE(r.opt(Opt::AutoConvertMp3), 0);
+    QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 1);
+    QCOMPARE(r.text(Opt::OutputFormat), QStringLiteral("Wav"));
+    r.press(1, QStringLiteral("Exit Wizard"));
+    QTRY_VERIFY(!r.wizard);
+
+    r.open();
+    r.click("optBoth");
+    r.next(0);
+    QCOMPARE(r.opt(Opt::AutoConvertMp3), 1);
+    QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 0);
+    QCOMPARE(r.lcd(4, 3), QStringLiteral(" Format: Wav and MP3"));
+}
+
+void TestRecordingSetupWizard::modesLeadToTheirPages_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("autostopsAfter");
+    QTest::newRow("manual") << QStringLiteral("optManual") << 3 << 0;
+    QTest::newRow("automatic start and stop") << QStringLiteral("optAutoStartStop") << 2 << 1;
+    QTest::newRow("automatic stop only") << QStringLiteral("optAutoStopOnly") << 5 << 1;
+    QTest::newRow("fully unattended") << QStringLiteral("optFullyUnattended") << 4 << 1;
+}
+
+void TestRecordingSetupWizard::modesLeadToTheirPages()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, page);
+    QFETCH(int, autostopsAfter);
+    Rig r;
+    r.open();
+    r.next(0);
+    r.click(mode.toLatin1().constData());
+    r.next(1);
+    QCOMPARE(r.wizard->currentPage(), page);
+    QCOMPARE(r.opt(Opt::AutostopByLength) + r.opt(Opt::AutostopBySize), autostopsAfter);
+    QCOMPARE(r.opt(Opt::Unattended), 0);
+}
+
+void TestRecordingSetupWizard::modePageShowsTheStopChoiceInEffect()
+{
+    Rig r;
+    r.open();
+    r.next(0);
+    r.next(1); // "MANUAL -": both autostops off
+    r.next(3);
+    r.press(6, QStringLiteral("Run Wizard"));
+    r.next(0);
+    r.click("optAutoStopOnly");
+    r.next(1);
+    QVERIFY(r.wizard->choice(QStringLiteral("optStopLength5"))->isChecked());
+    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
+    r.next(5);
+    r.wizard->fillProfile();
+    QCOMPARE(r.wizard->label(QStringLiteral("Status3"))->text(), QStringLiteral("ENABLED"));
+}
+
+void TestRecordingSetupWizard::automaticStartAndStop()
+{
+    Rig r;
+    r.open();
+    r.wizard->showPage(2);
+    r.click("optStopTime2");
+    QVERIFY(r.wizard->field(QStringLiteral("mk7"))->isEnabled());
+    QVERIFY(r.wizard->spinner(QStringLiteral("ud7"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk8"))->isEnabled());
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
+    r.wizard->spinner(QStringLiteral("ud4"))->setValue(7);
+    r.wizard->spinner(QStringLiteral("ud5"))->setValue(30);
+    r.wizard->spinner(QStringLiteral("ud6"))->setValue(7);
+    r.wizard->spinner(QStringLiteral("ud7"))->setValue(45);
+    r.click("optAutosaveYes2");
+    QVERIFY(r.wizard->label(QStringLiteral("Label23"))->isEnabled());
+    QCOMPARE(r.opt(Opt::Autosave), 1);
+    r.next(2);
+    QCOMPARE(r.wizard->currentPage(), 6);
+    QCOMPARE(r.opt(Opt::TimedRecord), 1);
+    QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("07:30"));
+    QCOMPARE(r.store->timedRecording()->TimedStopTime(), QStringLiteral("07:45"));
+    QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
+
+    // The size choice turns timed recording off at once.
+    r.wizard->showPage(2);
+    r.click("optStopSize2");
+    QCOMPARE(r.opt(Opt::TimedRecord), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    QVERIFY(r.wizard->field(QStringLiteral("mk6"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk7"))->isEnabled());
+}
+
+void TestRecordingSetupWizard::timedRecordingAlreadyOnTakesTheNewTimes()
+{
+    Rig r;
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("9"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("00:00"));
+    r.open();
+    r.wizard->showPage(2);
+    r.wizard->spinner(QStringLiteral("ud4"))->setValue(6);
+    r.wizard->spinner(QStringLiteral("ud6"))->setValue(8);
+    r.next(2);
+    QCOMPARE(r.opt(Opt::TimedRecord), 1);
+    QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("06:00"));
+    QCOMPARE(r.store->timedRecording()->TimedStopTime(), QStringLiteral("08:00"));
+}
+
+void TestRecordingSetupWizard::manualRecordWithAutosave()
+{
+    Rig r;
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("1"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    r.open();
+    r.next(0);
+    r.next(1);
+    QCOMPARE(r.wizard->currentPage(), 3);
+    r.click("optAutosaveYes3");
+    QVERIFY(r.wizard->label(QStringLiteral("Label10"))->isEnabled());
+    r.next(3);
+    QCOMPARE(r.opt(Opt::Autosave), 1);
+    QCOMPARE(r.opt(Opt::TimedRecord), 0);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
+    QCOMPARE(r.lcd(3, 2), QStringLiteral(" Autosave: Enabled"));
+    QCOMPARE(r.lcd(3, 3), QStringLiteral(" Autostop: Disabled"));
+}
+
+void TestRecordingSetupWizard::fullyUnattendedWithManualStart()
+{
+    Rig r;
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("1"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    r.open();
+    r.wizard->showPage(4);
+    QVERIFY(r.wizard->manualStart()->isChecked());
+    r.click("optByLength4");
+    QVERIFY(r.wizard->field(QStringLiteral("mk11"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk10"))->isEnabled());
+    r.type("mk11", QStringLiteral("5"));
+    r.type("mk3", QStringLiteral("4"));
+    r.next(4);
+    QCOMPARE(r.wizard->currentPage(), 6);
+    QCOMPARE(r.opt(Opt::TimedRecord), 0);
+    QCOMPARE(r.opt(Opt::Unattended), 1);
+    QCOMPARE(r.opt(Opt::Autosave), 1);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
+    QCOMPARE(r.store->autostopLengthMinutes(), 5);
+    QCOMPARE(r.store->unattendedCount(), 4);
+    QVERIFY(r.prompts.asked.isEmpty());
+}
+
+void TestRecordingSetupWizard::fullyUnattendedAtATime()
+{
+    Rig r;
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("23"));
+    r.open();
+    r.wizard->showPage(4);
+    r.wizard->manualStart()->click();
+    QVERIFY(r.wizard->field(QStringLiteral("mk1"))->isEnabled());
+    r.wizard->spinner(QStringLiteral("ud1"))->setValue(21);
+    r.type("mk2", QStringLiteral("15"));
+    r.next(4);
+    QCOMPARE(r.opt(Opt::TimedRecord), 1);
+    QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("21:15"));
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    // The untouched count field ("00") is copied too.
+    QCOMPARE(r.store->unattendedCount(), 0);
+    QCOMPARE(r.opt(Opt::Unattended), 1);
+}
+
+void TestRecordingSetupWizard::automaticStopOnlyAtATimeLeavesTheAutostops()
+{
+    Rig r;
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("1"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    r.open();
+    r.wizard->showPage(5);
+    r.click("optStopSize5");
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    r.click("optStopTime5");
+    QVERIFY(r.wizard->field(QStringLiteral("mk14"))->isEnabled());
+    QVERIFY(!r.wizard->field(QStringLiteral("mk12"))->isEnabled());
+    r.next(5);
+    QCOMPARE(r.opt(Opt::TimedRecord), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+}
+
+void TestRecordingSetupWizard::summaryWordsAndColours()
+{
+    Rig r;
+    r.store->setOption(Opt::Autosave, 1);
+    r.store->setOption(Opt::AutoConvertMp3, 1);
+    r.store->setOption(Opt::DeleteWavAfterMp3, 0);
+    r.open();
+    r.wizard->resize(600, 480);
+    r.wizard->showPage(6);
+    QCOMPARE(r.wizard->label(QStringLiteral("OutputFiletype"))->text(), QStringLiteral("WAV"));
+    // The refresh comes by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(r.wizard->label(QStringLiteral("OutputFiletype"))->text(),
+                              QStringLiteral("Wav and MP3"), 2000);
+
+    struct Row {
+        int row;
+        bool on;
+        QStringList details;
+    };
+    const QString dir = r.programDir + QStringLiteral("/autosave");
+    const Row rows[] = {
+        {1, false, {}}, {2, false, {}}, {3, true, {QStringLiteral(" 60 Min")}},
+        {4, false, {}}, {5, false, {}}, {6, true, {QStringLiteral("Autosave directory:")}},
+    };
+    for (const Row &row : rows) {
+        QLabel *status = r.wizard->label(QStringLiteral("Status%1").arg(row.row));
+        QCOMPARE(status->text(), row.on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
+        // The word's own pixels: black when on, red when off.
+        const QImage image = status->grab().toImage();
+        QVERIFY2(hasPixel(image, row.on ? QColor(0, 0, 0) : QColor(255, 0, 0)), qPrintable(status->text()));
+        QVERIFY(!hasPixel(image, row.on ? QColor(255, 0, 0) : QColor(0, 0, 0)));
+        QLabel *detail = r.wizard->label(QStringLiteral("Detail%1_0").arg(row.row));
+        QCOMPARE(detail->isVisible(), row.on);
+        if (row.on)
+            QCOMPARE(detail->text(), row.details.first());
+    }
+    QLabel *dirLine = r.wizard->label(QStringLiteral("AutosaveDirectoryLine"));
+    QVERIFY(dirLine->isVisible());
+    QCOMPARE(dirLine->text(), u' ' + dir);
+
+    // The next refresh follows the store, whatever changed it.
+    r.store->setOption(Opt::UnattendedCount, 7);
+    r.store->setOption(Opt::Unattended, 1);
+    r.store->setOption(Opt::TimedStartHour, QStringLiteral("8"));
+    r.store->setOption(Opt::TimedRecord, 1);
+    r.store->setOption(Opt::Autosave, 0);
+    r.store->setOption(Opt::DeleteWavAfterMp3, 1);
+    r.wizard->fillProfile();
+    QCOMPARE(r.wizard->label(QStringLiteral("Status5"))->text(), QStringLiteral("ENABLED"));
+    QCOMPARE(r.wizard->label(QStringLiteral("Detail5_0"))->text(),
+             QStringLiteral(" 7 recordings are to be created"));
+    QCOMPARE(r.wizard->label(QStringLiteral("Detail1_0"))->text(), QStringLiteral("8"));
+    QCOMPARE(r.wizard->label(QStringLiteral("Detail1_1"))->text(), QStringLiteral("00"));
+    QVERIFY(r.wizard->label(QStringLiteral("Detail2_0"))->isVisible());
+    QCOMPARE(r.wizard->label(QStringLiteral("Status6"))->text(), QStringLiteral("DISABLED"));
+    QVERIFY(!dirLine->isVisible());
+    QCOMPARE(r.wizard->label(QStringLiteral("OutputFiletype"))->text(), QStringLiteral("MP3 Only"));
+}
+
+void TestRecordingSetupWizard::directoryButtonOpensTheChooserModally()
+{
+    Rig r;
+    r.open();
+    r.store->setOption(Opt::AutosaveDir, r.root.path());
+    r.wizard->showPage(4);
+    QString title;
+    bool modal = false;
+    QWidget *owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<AutosaveDirectoryChooser *>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        title = chooser->windowTitle();
+        modal = chooser->isModal();
+        owner = chooser->parentWidget();
+        chooser->selectButton()->click();
+    });
+    auto *browse = r.wizard->findChild<chameleonButton *>(QStringLiteral("BrowseLabel22"));
+    QCOMPARE(browse->ButtonType(), 4);
+    browse->click();
+    QCOMPARE(title, QStringLiteral("Choose Autosave Directory"));
+    QVERIFY(modal);
+    QCOMPARE(owner, r.wizard.data());
+    const QString chosen = r.programDir + QStringLiteral("/autosave");
+    QCOMPARE(r.text(Opt::AutosaveDir), chosen);
+    for (const char *label : {"Label23", "Label10", "Label22", "Label21"})
+        QCOMPARE(r.wizard->label(QString::fromLatin1(label))->text(), chosen);
+}
+
+void TestRecordingSetupWizard::comingBackKeepsTheUsersChoices()
+{
+    Rig r;
+    r.open();
+    QVERIFY(QTest::qWaitForWindowActive(r.wizard));
+    r.next(0);
+    r.next(1); // "MANUAL -" turns both autostops off
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    r.click("optAutosaveYes3");
+    // Another window of the program (the directory window, the Options window) takes the
+    // activation and gives it back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    r.store->setOption(Opt::AutosaveDir, r.root.path());
+    r.wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.wizard));
+    QCOMPARE(r.wizard->label(QStringLiteral("Label10"))->text(), r.root.path());
+    r.next(3);
+    // A take meant to be stopped by hand is not autostopped.
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
+    QCOMPARE(r.opt(Opt::Autosave), 1);
+
+    // A stop condition chosen on page 5 stays chosen too.
+    r.wizard->showPage(5);
+    r.click("optStopSize5");
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    r.wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.wizard));
+    QVERIFY(r.wizard->choice(QStringLiteral("optStopSize5"))->isChecked());
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+}
+
+void TestRecordingSetupWizard::everyControlHasAnAccessibleName()
+{
+    Rig r;
+    r.open();
+    const QList<QWidget *> widgets = r.wizard->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!(w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractButton *>(w))
+            continue;
+        const QString name = w->accessibleName().isEmpty() ? (qobject_cast<QAbstractButton *>(w)
+                                                                  ? qobject_cast<QAbstractButton *>(w)->text()
+                                                                  : QString())
+                                                           : w->accessibleName();
+        QVERIFY2(!name.trimmed().isEmpty(),
+                 qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
+    }
+}
+
+void TestRecordingSetupWizard::openedFromTheFourPlaces()
+{
+    MainWindowRig rig;
+    auto window = rig.make();
+    window->show();
+    OptionsWindow *options = window->optionsWindow();
+    struct Place {
+        std::function<void()> press;
+        int page;
+    };
+    const Place places[] = {
+        {[&] { window->button(QStringLiteral("command9"))->click(); }, 0},
+        {[&] { window->button(QStringLiteral("chameleonbutton4"))->click(); }, 6},
+        {[&] { options->findChild<QPushButton *>(QStringLiteral("ProfileWizardButton"))->click(); }, 0},
+        {[&] { options->findChild<QPushButton *>(QStringLiteral("SaveProfileButton"))->click(); }, 6},
+    };
+    for (const Place &place : places) {
+        options->showTab(8);
+        QVERIFY(options->isVisible());
+        place.press();
+        RecordingSetupWizard *wizard = window->setupWizard();
+        QVERIFY(wizard);
+        QVERIFY(wizard->isVisible());
+        QVERIFY(!wizard->isModal());
+        QCOMPARE(wizard->currentPage(), place.page);
+        QVERIFY(!options->isVisible());
+        wizard->close();
+        QTRY_VERIFY(!window->setupWizard());
+    }
+    // The open wizard keeps its page when asked for again; the profile button selects page 6.
+    window->button(QStringLiteral("command9"))->click();
+    window->setupWizard()->showPage(3);
+    window->button(QStringLiteral("command9"))->click();
+    QCOMPARE(window->setupWizard()->currentPage(), 3);
+    window->button(QStringLiteral("chameleonbutton4"))->click();
+    QCOMPARE(window->setupWizard()->currentPage(), 6);
+    QVERIFY(options->isCommandAvailable(OptionsWindow::Command::LoadProfile));
+    window->shutdown(false);
+}
+
+void TestRecordingSetupWizard::optionsWindowLoadsAProfile()
+{
+    MainWindowRig rig;
+    auto window = rig.make();
+    OptionsStore *o = window->options();
+    o->setOption(Opt::AutostopSizeMB, 321);
+    o->setOption(Opt::AutostopBySize, 1);
+    const QString path = rig.dir.filePath(QStringLiteral("shared.vrp"));
+    QVERIFY(RecordingProfile::save(*o, path));
+    o->setOption(Opt::AutostopSizeMB, 5);
+    o->setOption(Opt::AutostopBySize, 0);
+
+    OptionsWindow *options = window->optionsWindow();
+    options->showTab(8);
+    rig.prompts.fileNames << path;
+    options->findChild<QPushButton *>(QStringLiteral("LoadProfileButton"))->click();
+    QCOMPARE(rig.prompts.asked.last().directory, rig.services.programDir + QStringLiteral("/profiles"));
+    QVERIFY(QFileInfo(rig.services.programDir + QStringLiteral("/profiles")).isDir());
+    QCOMPARE(RecordingProfile::profilePath(), path);
+    QCOMPARE(o->autostopSizeMB(), 321);
+    QCOMPARE(o->intOption(Opt::AutostopBySize), 1);
+    QCOMPARE(window->statusPanel()->LCD3()->lineText(3), QStringLiteral(" Autostop: Enabled - 321MB"));
+    // Loading neither shows nor hides the Options window.
+    QVERIFY(options->isVisible());
+    window->shutdown(false);
+}
+
+QTEST_MAIN(TestRecordingSetupWizard)
+#include "tst_recordingsetupwizard.moc"
