@@ -5,6 +5,7 @@
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/skinnedbuttons.h"
 #include "options/autosavedirectorychooser.h"
 #include "options/optionspresenter.h"
 #include "options/optionsstore.h"
@@ -14,10 +15,10 @@
 #include "wizards/recordingsetupwizard.h"
 #include "wizards/wizardspinner.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -121,6 +122,7 @@ private slots:
     void directoryButtonOpensTheChooserModally();
     void comingBackKeepsTheUsersChoices();
     void everyControlHasAnAccessibleName();
+    void buttonsAreSkinned();
     void openedFromTheFourPlaces();
     void optionsWindowLoadsAProfile();
 };
@@ -570,6 +572,7 @@ void TestRecordingSetupWizard::comingBackKeepsTheUsersChoices()
 {
     Rig r;
     r.open();
+    r.wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(r.wizard));
     r.next(0);
     r.next(1); // "MANUAL -" turns both autostops off
@@ -620,6 +623,24 @@ void TestRecordingSetupWizard::everyControlHasAnAccessibleName()
     }
 }
 
+void TestRecordingSetupWizard::buttonsAreSkinned()
+{
+    using SkinnedButtons::Look;
+    Rig r;
+    r.open();
+    // The unattended page's "..." is the flat directory button; every other one the XP face.
+    SkinnedButtons::verify(r.wizard, Look::chameleonLook(3, 1),
+                           {{QStringLiteral("BrowseLabel22"), Look::chameleonLook(4, 1)}});
+    r.wizard->activateWindow();
+    const QList<QAbstractButton *> buttons = SkinnedButtons::pushButtons(r.wizard);
+    for (QAbstractButton *b : buttons) {
+        if (b->isVisible()) {
+            SkinnedButtons::saveStates(r.wizard, b, QStringLiteral("setup-wizard-page0"));
+            break;
+        }
+    }
+}
+
 void TestRecordingSetupWizard::openedFromTheFourPlaces()
 {
     MainWindowRig rig;
@@ -633,8 +654,8 @@ void TestRecordingSetupWizard::openedFromTheFourPlaces()
     const Place places[] = {
         {[&] { window->button(QStringLiteral("command9"))->click(); }, 0},
         {[&] { window->button(QStringLiteral("chameleonbutton4"))->click(); }, 6},
-        {[&] { options->findChild<QPushButton *>(QStringLiteral("ProfileWizardButton"))->click(); }, 0},
-        {[&] { options->findChild<QPushButton *>(QStringLiteral("SaveProfileButton"))->click(); }, 6},
+        {[&] { options->findChild<QAbstractButton *>(QStringLiteral("ProfileWizardButton"))->click(); }, 0},
+        {[&] { options->findChild<QAbstractButton *>(QStringLiteral("SaveProfileButton"))->click(); }, 6},
     };
     for (const Place &place : places) {
         options->showTab(8);
@@ -675,7 +696,7 @@ void TestRecordingSetupWizard::optionsWindowLoadsAProfile()
     OptionsWindow *options = window->optionsWindow();
     options->showTab(8);
     rig.prompts.fileNames << path;
-    options->findChild<QPushButton *>(QStringLiteral("LoadProfileButton"))->click();
+    options->findChild<QAbstractButton *>(QStringLiteral("LoadProfileButton"))->click();
     QCOMPARE(rig.prompts.asked.last().directory, rig.services.programDir + QStringLiteral("/profiles"));
     QVERIFY(QFileInfo(rig.services.programDir + QStringLiteral("/profiles")).isDir());
     QCOMPARE(RecordingProfile::profilePath(), path);
