@@ -42,6 +42,8 @@ class SoundSources;
 class SourceWizardOpener;
 class RecoveryOffer;
 class UnsavedTakeGuard;
+class DeadAirWatch;
+class TakeLog;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -115,6 +117,8 @@ public:
     void showUpdateCheckWindow();
     SourceWizardOpener *sourceWizard() const { return m_sourceWizard; }
     RecoveryOffer *recoveryOffer() const { return m_recoveryOffer; }
+    DeadAirWatch *deadAirWatch() const { return m_deadAir; }
+    TakeLog *takeLog() const { return m_takeLog; }
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -187,6 +191,8 @@ private:
     MixerLauncher *m_mixer = nullptr;
     std::unique_ptr<UnsavedTakeGuard> m_takeGuard;
     RecoveryOffer *m_recoveryOffer = nullptr;
+    DeadAirWatch *m_deadAir = nullptr;
+    TakeLog *m_takeLog = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
     QMenu *m_mnutray = nullptr;
