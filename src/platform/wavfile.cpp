@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 void putTag(QByteArray &out, const char *tag)
@@ -169,11 +171,18 @@ bool WavFile::write(const QString &path, const Format &format, QIODevice *data, 
                                               "file (%1)")
                                    .arg(data->errorString()));
         }
-        if (!writeAll(buffer.constData(), got))
+        // Blocks of zeros (digital silence, the holes of a sparse spool) are left as holes: the file
+        // reads the same and a long silent take takes no room for its silence.
+        const bool zeros =
+            std::all_of(buffer.constData(), buffer.constData() + got, [](char c) { return c == 0; });
+        if (zeros ? !file.seek(file.pos() + got) : !writeAll(buffer.constData(), got))
             return fail(error, file.errorString());
         left -= got;
     }
     if ((dataSize & 1) && !writeAll("\0", 1))
+        return fail(error, file.errorString());
+    // A hole at the very end still counts in the file's size.
+    if (file.size() < file.pos() && !file.resize(file.pos()))
         return fail(error, file.errorString());
     if (!file.commit())
         return fail(error, file.errorString());
