@@ -247,7 +247,7 @@ bool WavFile::readHeader(QIODevice *device, Info *info, QString *error)
             }
             if (!device->isSequential()) {
                 const qint64 present = device->size() - info->dataOffset;
-                if (present < size) {
+                if (present < info->dataSize) {
                     info->dataSize = qMax<qint64>(0, present);
                     info->truncated = true;
                 }
