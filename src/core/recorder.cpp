@@ -338,9 +338,9 @@ void Recorder::captureEnded(int result)
     // no longer says " Now Recording"; then say what happened.
     if (m_automation)
         m_automation->setTakeNumber(1);
-    noteTakeStopped(result == Mci::TakeStorageFailed ? QStringLiteral("disk failed")
-                    : result == Mci::TakeTooLarge    ? QStringLiteral("take too large")
-                                                     : QStringLiteral("source lost"));
+    setStopReason(result == Mci::TakeStorageFailed ? QStringLiteral("disk failed")
+                  : result == Mci::TakeTooLarge    ? QStringLiteral("take too large")
+                                                   : QStringLiteral("source lost"));
     dostop();
     m_prompts->message(QStringLiteral("The recording stopped by itself.\n\n") + reason,
                        Prompts::Icon::Warning);
