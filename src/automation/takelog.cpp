@@ -50,11 +50,14 @@ QString TakeLog::line(const TakeRecord &record, const QString &file, const QStri
 {
     const qint64 bytesPerSecond =
         qint64(record.format.sampleRate) * record.format.channels * ((record.format.bitsPerSample + 7) / 8);
-    const qint64 seconds = bytesPerSecond > 0 ? record.bytes / bytesPerSecond : 0;
-    const QString length = QStringLiteral("%1:%2:%3")
+    // Audio length to the tenth of a second, as hh:mm:ss.s (a time a spreadsheet reads).
+    const qint64 tenths = bytesPerSecond > 0 ? record.bytes * 10 / bytesPerSecond : 0;
+    const qint64 seconds = tenths / 10;
+    const QString length = QStringLiteral("%1:%2:%3.%4")
                                .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
                                .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-                               .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+                               .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                               .arg(tenths % 10);
     const QString format = QStringLiteral("PCM %1 Hz %2 bit %3 ch")
                                .arg(record.format.sampleRate)
                                .arg(record.format.bitsPerSample)

@@ -132,7 +132,7 @@ void TestTakeLog::everyWayOfStoppingIsLogged()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), TakeLog::headerLine());
     QCOMPARE(column(lines.last(), QStringLiteral("reason")), reason);
-    QCOMPARE(column(lines.last(), QStringLiteral("length")), QStringLiteral("00:00:05"));
+    QCOMPARE(column(lines.last(), QStringLiteral("length")), QStringLiteral("00:00:05.0"));
     if (how == QLatin1String("exit")) {
         QCOMPARE(column(lines.last(), QStringLiteral("file")), QString());
         QCOMPARE(column(lines.last(), QStringLiteral("note")), QStringLiteral("not saved"));
@@ -165,7 +165,7 @@ void TestTakeLog::lineHoldsTheTakesFacts()
     QCOMPARE(
         fields,
         (QStringList{QStringLiteral("2026-03-01 23:59:58"), QStringLiteral("2026-03-02 00:00:03"),
-                     QStringLiteral("button"), QStringLiteral("00:00:05"), QString::number(FiveSeconds),
+                     QStringLiteral("button"), QStringLiteral("00:00:05.0"), QString::number(FiveSeconds),
                      QStringLiteral("PCM 44100 Hz 16 bit 2 ch"), QStringLiteral("-6.0"), QStringLiteral("3"),
                      QStringLiteral("7"), folder + QStringLiteral("/autos1.wav"), QString(), QString()}));
 }
