@@ -554,7 +554,12 @@ void MainWindow::command6()
 bool MainWindow::autosaveFolderHasVisibleFile() const
 {
     QDirIterator it(m_options->textOption(Opt::AutosaveDir), QDir::Files | QDir::NoDotAndDotDot);
-    return it.hasNext();
+    while (it.hasNext()) {
+        // The take log kept beside the autosaves is no recording to warn about.
+        if (it.nextFileInfo().fileName() != QLatin1String(TakeLog::FileName))
+            return true;
+    }
+    return false;
 }
 
 void MainWindow::shutdown(bool askQuestions)

@@ -200,9 +200,12 @@ void TakeLog::write(Entry &entry)
     if (!m_enabled)
         return;
     QStringList dirs{m_programDir};
-    if (m_options->intOption(Opt::Autosave) == 1) {
+    // Beside the autosaved files: a take autosaved into that folder is logged there too.
+    if (m_options->intOption(Opt::Autosave) == 1 && !entry.file.isEmpty()) {
         const QString autosaveDir = QDir::cleanPath(m_options->textOption(Opt::AutosaveDir));
-        if (!autosaveDir.isEmpty() && autosaveDir != QDir::cleanPath(m_programDir))
+        const QString fileDir = QFileInfo(entry.file).absolutePath();
+        if (!autosaveDir.isEmpty() && QFileInfo(fileDir) == QFileInfo(autosaveDir) &&
+            QFileInfo(autosaveDir) != QFileInfo(m_programDir))
             dirs << autosaveDir;
     }
     const QByteArray text =
