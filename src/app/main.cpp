@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/desktopservices.h"
 #include "platform/globalhotkeys.h"
+#include "platform/longrunsettings.h"
 #include "platform/pulsesoundplayer.h"
 #include "platform/pulsesoundsources.h"
 #include "platform/qtprompts.h"
@@ -56,6 +57,8 @@ int main(int argc, char **argv)
     std::unique_ptr<GlobalHotkeys> hotkeys = GlobalHotkeys::forPlatform();
     QtSystemTray tray;
     PulseSoundPlayer soundPlayer;
+
+    device.setLargeTakesAllowed(LongRunSettings::read(userSettings).largeTakes);
 
     MainWindowServices services;
     services.device = &device;

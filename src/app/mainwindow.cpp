@@ -3,6 +3,7 @@
 #include "app/mainwindowsettings.h"
 #include "app/unsavedtakeguard.h"
 #include "automation/automation.h"
+#include "automation/takelog.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
 #include "controls/systemcolors.h"
@@ -10,6 +11,7 @@
 #include "convert/conversionstatus.h"
 #include "convert/convertcommands.h"
 #include "convert/encoderrunner.h"
+#include "core/deadairwatch.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "meter/levelmeter.h"
@@ -25,6 +27,7 @@
 #include "platform/autostart.h"
 #include "platform/desktopservices.h"
 #include "platform/globalhotkeys.h"
+#include "platform/longrunsettings.h"
 #include "platform/mcichannel.h"
 #include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
@@ -168,8 +171,18 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
         m_services.spoolDirectory.isEmpty() ? WaveAudioDevice::spoolDirectory() : m_services.spoolDirectory,
         m_services.prompts, m_services.desktop, m_recorderSettings.get(), this, &m_recorder->paths(), this);
 
+    const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
+    m_deadAir =
+        new DeadAirWatch(m_recorder, m_services.device, m_panel, m_services.tray, m_services.clock, this);
+    m_deadAir->setEnabled(longRun.deadAirWarning);
+    m_deadAir->setThresholdDb(longRun.deadAirThresholdDb);
+    m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
+    m_takeLog = new TakeLog(m_recorder, m_options, m_services.programDir, this);
+    m_takeLog->setEnabled(longRun.takeLog);
+
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
+    connect(m_encoder, &EncoderRunner::encoderFinished, m_takeLog, &TakeLog::mp3Finished);
     connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
     connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
@@ -204,7 +217,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     TimedRecording *timed = m_options->timedRecording();
     timed->setClock(m_services.clock);
     connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecordAutomatic);
-    connect(timed, &TimedRecording::dostopRequested, m_recorder, &Recorder::dostop);
+    connect(timed, &TimedRecording::dostopRequested, m_recorder, [this] {
+        m_recorder->setStopReason(QStringLiteral("timed"));
+        m_recorder->dostop();
+    });
     timed->startClock();
     m_meter->attachBars(m_bar0, m_bar1, [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
 }
@@ -332,6 +348,7 @@ void MainWindow::buildUi()
     });
     connect(stop, &XpBs::clicked, this, [this] {
         m_automation->setTakeNumber(1);
+        m_recorder->setStopReason(QStringLiteral("button"));
         m_recorder->dostop();
     });
     connect(play, &XpBs::clicked, this, [this] { m_recorder->doplayback(); });
@@ -545,7 +562,12 @@ void MainWindow::command6()
 bool MainWindow::autosaveFolderHasVisibleFile() const
 {
     QDirIterator it(m_options->textOption(Opt::AutosaveDir), QDir::Files | QDir::NoDotAndDotDot);
-    return it.hasNext();
+    while (it.hasNext()) {
+        // The take log kept beside the autosaves is no recording to warn about.
+        if (it.nextFileInfo().fileName() != QLatin1String(TakeLog::FileName))
+            return true;
+    }
+    return false;
 }
 
 void MainWindow::shutdown(bool askQuestions)
@@ -581,11 +603,13 @@ void MainWindow::shutdown(bool askQuestions)
 
     m_takeGuard->keepForRecovery();
     m_recorder->closeDevice();
+    m_takeLog->flushAll();
     writeSettingsFiles();
 
     m_options->timedRecording()->stopClock();
     m_encoder->Timer7()->stop();
     m_meter->Timer6()->stop();
+    m_deadAir->timer()->stop();
     m_recorder->Timer5()->stop();
     m_automation->Timer4()->stop();
     m_recorder->Timer3()->stop();
@@ -621,7 +645,13 @@ void MainWindow::buildTrayMenu()
 
     // Queued like the clicks that open the menu: each runs when the UI thread is next idle.
     connect(reccy, &QAction::triggered, m_recorder, &Recorder::dorecord, Qt::QueuedConnection);
-    connect(stop, &QAction::triggered, m_recorder, &Recorder::dostop, Qt::QueuedConnection);
+    connect(
+        stop, &QAction::triggered, m_recorder,
+        [this] {
+            m_recorder->setStopReason(QStringLiteral("tray"));
+            m_recorder->dostop();
+        },
+        Qt::QueuedConnection);
     connect(exity, &QAction::triggered, this, &MainWindow::trayExit, Qt::QueuedConnection);
 }
 
@@ -659,9 +689,10 @@ void MainWindow::onHotkey(int id)
     // No reset before the record: Ctrl+F3 records into a take that is held.
     if (id == 0)
         m_recorder->dorecord();
-    else if (id == 1)
+    else if (id == 1) {
+        m_recorder->setStopReason(QStringLiteral("hotkey"));
         m_recorder->dostop();
-    else
+    } else
         m_recorder->doreset();
 }
 
@@ -776,7 +807,9 @@ void MainWindow::showConversionWindow()
 
 bool MainWindow::runencoder(const QString &switches, const QString &input, const QString &output)
 {
-    return m_encoder->runencoder(switches, input, output);
+    const bool started = m_encoder->runencoder(switches, input, output);
+    m_takeLog->mp3Started(input, output, m_encoder->lastConversionId(), started, m_encoder->startError());
+    return started;
 }
 
 void MainWindow::watchencoder(const QString &input)

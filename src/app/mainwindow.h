@@ -43,6 +43,8 @@ class SourceWizardOpener;
 class RecordingSetupWizard;
 class RecoveryOffer;
 class UnsavedTakeGuard;
+class DeadAirWatch;
+class TakeLog;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -118,6 +120,8 @@ public:
     // The open Recording Setup Wizard, or null.
     RecordingSetupWizard *setupWizard() const;
     RecoveryOffer *recoveryOffer() const { return m_recoveryOffer; }
+    DeadAirWatch *deadAirWatch() const { return m_deadAir; }
+    TakeLog *takeLog() const { return m_takeLog; }
 
     // RecorderHost
     void restoreNormalWindow() override;
@@ -195,6 +199,8 @@ private:
     MixerLauncher *m_mixer = nullptr;
     std::unique_ptr<UnsavedTakeGuard> m_takeGuard;
     RecoveryOffer *m_recoveryOffer = nullptr;
+    DeadAirWatch *m_deadAir = nullptr;
+    TakeLog *m_takeLog = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.
     QTimer *m_timer2000 = nullptr;
     QMenu *m_mnutray = nullptr;

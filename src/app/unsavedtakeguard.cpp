@@ -39,6 +39,7 @@ bool UnsavedTakeGuard::settleBeforeExit()
     case Prompts::Answer::Cancel:
         return false;
     case Prompts::Answer::No:
+        m_recorder->noteTakeStopped(QStringLiteral("exit"));
         m_recorder->closeAll();
         return true;
     case Prompts::Answer::Yes:
@@ -46,6 +47,7 @@ bool UnsavedTakeGuard::settleBeforeExit()
     }
     if (isRecording()) {
         m_automation->setTakeNumber(1);
+        m_recorder->setStopReason(QStringLiteral("exit"));
         m_recorder->dostop();
     }
     // Stopping may have autosaved it.

@@ -119,6 +119,8 @@ void Automation::Timer4Tick()
 
 void Automation::autostop(StopReason reason)
 {
+    m_recorder->noteTakeStopped(reason == StopReason::Size ? QStringLiteral("autostop size")
+                                                           : QStringLiteral("autostop length"));
     m_recorder->stopReadout();
     m_timer4->stop();
     m_recorder->stopCapture();

@@ -4,14 +4,20 @@
 #include "core/statuspanel.h"
 #include "core/takepaths.h"
 #include "options/optionsstore.h"
+#include "platform/pcmpipefeed.h"
+#include "platform/wavfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+
+#include <unistd.h>
 
 struct EncoderRunner::Conversion {
     int id = 0;
@@ -21,8 +27,9 @@ struct EncoderRunner::Conversion {
     bool ended = false;
     bool ok = false;
     int progress = 0;
-    QString errorLine;  // the last line the encoder wrote that is not a progress line
-    QByteArray pending; // an unfinished line of its standard error
+    QString errorLine;                 // the last line the encoder wrote that is not a progress line
+    QByteArray pending;                // an unfinished line of its standard error
+    std::unique_ptr<PcmPipeFeed> feed; // the input's audio, when it goes through a pipe
 };
 
 namespace {
@@ -47,7 +54,66 @@ QString asFileArgument(const QString &path)
     return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
 }
 
+bool alwaysFeedRf64 = false;
+
 } // namespace
+
+void EncoderRunner::setAlwaysFeedRf64(bool on)
+{
+    alwaysFeedRf64 = on;
+}
+
+QStringList EncoderRunner::rawInputArguments(const QString &switches, int sampleRate, int channels,
+                                             int bitsPerSample, const QString &output)
+{
+    QStringList args = switches.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << QStringLiteral("-r") << QStringLiteral("-s") << QString::number(sampleRate / 1000.0)
+         << QStringLiteral("--bitwidth") << QString::number(bitsPerSample)
+         << (bitsPerSample == 8 ? QStringLiteral("--unsigned") : QStringLiteral("--signed"))
+         << QStringLiteral("--little-endian");
+    // Raw input has no channel count of its own: the encoder takes it from the output mode, so a
+    // mono input says so, and a stereo input to a mono preset is downmixed rather than read as
+    // mono at twice its length.
+    const bool monoOutput =
+        args.contains(QStringLiteral("voice")) || switches.contains(QLatin1String("-m m"));
+    if (channels == 1)
+        args << QStringLiteral("-m") << QStringLiteral("m");
+    else if (monoOutput)
+        args << QStringLiteral("-a");
+    args << QStringLiteral("-") << asFileArgument(output);
+    return args;
+}
+
+bool EncoderRunner::encoderReadsRf64(const QString &program)
+{
+    static QHash<QString, bool> known;
+    const auto it = known.constFind(program);
+    if (it != known.constEnd())
+        return *it;
+    bool reads = false;
+    QTemporaryDir dir;
+    if (dir.isValid()) {
+        const WavFile::Format format{8000, 1, 16};
+        QFile probe(dir.filePath(QStringLiteral("probe.wav")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.write(WavFile::rf64Header(format, 1600));
+            probe.write(QByteArray(1600, '\0'));
+            probe.close();
+            QProcess lame;
+            const QString out = dir.filePath(QStringLiteral("probe.mp3"));
+            lame.setStandardInputFile(QProcess::nullDevice());
+            lame.start(program, {QStringLiteral("--quiet"), probe.fileName(), out});
+            reads = lame.waitForFinished(10000) && lame.exitStatus() == QProcess::NormalExit &&
+                    lame.exitCode() == 0 && QFileInfo(out).size() > 0;
+            if (lame.state() != QProcess::NotRunning) {
+                lame.kill();
+                lame.waitForFinished(1000);
+            }
+        }
+    }
+    known.insert(program, reads);
+    return reads;
+}
 
 EncoderRunner::EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopServices *desktop,
                              StatusPanel *panel, QObject *parent)
@@ -129,12 +195,36 @@ bool EncoderRunner::runencoder(const QString &switches, const QString &input, co
     process->setArguments(encoderArguments(switches, input, output));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
+    // A take past 4 GiB is an RF64 file; an encoder that cannot read one gets its audio through a pipe.
+    WavFile::Info info;
+    {
+        QFile file(input);
+        if (file.open(QIODevice::ReadOnly) && WavFile::readHeader(&file, &info) && info.rf64 &&
+            info.format.isValid() && (alwaysFeedRf64 || !encoderReadsRf64(program))) {
+            auto feed = std::make_unique<PcmPipeFeed>();
+            QString error;
+            if (!feed->open(input, info.dataOffset, info.dataSize, &error)) {
+                process->deleteLater();
+                c->ended = true;
+                c->errorLine = m_startError =
+                    QStringLiteral("The MP3 encoder could not be given the recording: ") + error;
+                return false;
+            }
+            process->setArguments(rawInputArguments(switches, info.format.sampleRate, info.format.channels,
+                                                    info.format.bitsPerSample, output));
+            const int fd = feed->readEnd();
+            process->setChildProcessModifier([fd] { ::dup2(fd, STDIN_FILENO); });
+            c->feed = std::move(feed);
+        }
+    }
     const int id = c->id;
     connect(process, &QProcess::readyReadStandardError, this, [this, id] { readEncoderOutput(id); });
     connect(process, &QProcess::finished, this,
             [this, id](int exitCode, QProcess::ExitStatus status) { encoderEnded(id, exitCode, status); });
     c->process = process;
     process->start();
+    if (c->feed)
+        c->feed->start();
     if (!process->waitForStarted(30000)) {
         c->process = nullptr;
         c->ended = true;

@@ -59,6 +59,14 @@ public:
     // The argument list: the words of switches (split on blanks), then input, then output.
     static QStringList encoderArguments(const QString &switches, const QString &input, const QString &output);
     static QString notInstalledText();
+    // An RF64 input (a take past 4 GiB) goes to an encoder that cannot read that format as raw PCM
+    // on its standard input: these are the arguments for it, in place of the input file.
+    static QStringList rawInputArguments(const QString &switches, int sampleRate, int channels,
+                                         int bitsPerSample, const QString &output);
+    // Whether the encoder program reads RF64 files itself (tried once per program on a tiny one).
+    static bool encoderReadsRf64(const QString &program);
+    // Feeds every RF64 input through the pipe, whatever the encoder reads (for tests).
+    static void setAlwaysFeedRf64(bool on);
 
     QString EncoderInputPath() const { return m_EncoderInputPath; }
     ConversionStatus *status() const { return m_status; }

@@ -9,6 +9,7 @@
 #include "core/textnumber.h"
 #include "platform/clock.h"
 #include "platform/mcichannel.h"
+#include "platform/mcicommand.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
@@ -99,8 +100,32 @@ QString Recorder::formatCommand(qint32 rate, qint32 channels, qint32 bits)
            QStringLiteral(" bytespersec ") + QString::number(bytesPerSec);
 }
 
+void Recorder::noteTakeStopped(const QString &reason)
+{
+    if (!isRecording())
+        return;
+    TakeRecord record;
+    record.started = m_startTime;
+    record.stopped = m_clock->now();
+    record.reason = !reason.isEmpty()         ? reason
+                    : !m_stopReason.isEmpty() ? m_stopReason
+                                              : QStringLiteral("button");
+    m_stopReason.clear();
+    // The size the poll read last (19 ms ago at most): asking the device now would add commands to
+    // its sequence.
+    record.bytes = qint64(std::llround(leadingNumber(m_sizeText) * 1000000.0));
+    record.format = m_settings->recordingFormat();
+    const MciChannel::TakeSignal signal = m_mci->takeSignal();
+    record.measured = signal.measured;
+    record.peak = signal.peak;
+    record.clippedSamples = signal.clippedSamples;
+    record.lostFrames = signal.lostFrames;
+    emit takeStopped(record);
+}
+
 void Recorder::reopenEmpty()
 {
+    emit takeEmptied();
     m_takeUnsaved = false;
     m_keptAfterFailedSave = false;
     m_playing = false;
@@ -113,6 +138,7 @@ void Recorder::reopenEmpty()
 
 void Recorder::closeAll()
 {
+    emit takeEmptied();
     m_takeUnsaved = false;
     m_keptAfterFailedSave = false;
     m_playing = false;
@@ -126,8 +152,14 @@ void Recorder::closeDevice()
 
 int Recorder::keepTakeForRecovery(QString *keptPath)
 {
+    noteTakeStopped(QStringLiteral("exit"));
     m_timer3->stop();
-    m_lastResult = m_mci->keepTakeForRecovery(keptPath);
+    QString path;
+    m_lastResult = m_mci->keepTakeForRecovery(&path);
+    if (keptPath)
+        *keptPath = path;
+    if (!path.isEmpty())
+        emit takeKept(path);
     // Even after a failure the spool stays on disk with what it holds: the device has let go of it.
     m_takeUnsaved = false;
     return m_lastResult;
@@ -140,7 +172,10 @@ void Recorder::stopCapture()
 
 int Recorder::saveCapture(const QString &path)
 {
-    return send(QStringLiteral("save capture ") + path);
+    const int result = send(QStringLiteral("save capture ") + path);
+    if (result == 0)
+        emit takeSaved(path);
+    return result;
 }
 
 void Recorder::startLengthPoll()
@@ -261,6 +296,8 @@ void Recorder::dorecord()
 
 void Recorder::dostop()
 {
+    noteTakeStopped();
+    m_stopReason.clear();
     bool unattendedStopped = false;
     if (m_settings->unattended()) {
         m_settings->clearUnattended();
@@ -301,6 +338,9 @@ void Recorder::captureEnded(int result)
     // no longer says " Now Recording"; then say what happened.
     if (m_automation)
         m_automation->setTakeNumber(1);
+    setStopReason(result == Mci::TakeStorageFailed ? QStringLiteral("disk failed")
+                  : result == Mci::TakeTooLarge    ? QStringLiteral("take too large")
+                                                   : QStringLiteral("source lost"));
     dostop();
     m_prompts->message(QStringLiteral("The recording stopped by itself.\n\n") + reason,
                        Prompts::Icon::Warning);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/takepaths.h"
+#include "core/takerecord.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -83,6 +84,14 @@ public:
     // without an autosave.
     void askSavePlayReset();
 
+    // The reason the next stop of a recording is logged with ("button" unless set); a stop clears it.
+    void setStopReason(const QString &reason) { m_stopReason = reason; }
+    // A take that is being recorded stops now for reason (empty: the one set before): tells
+    // takeStopped what it holds. Nothing happens when no take is being recorded.
+    void noteTakeStopped(const QString &reason = QString());
+    // A take is being recorded (and its readout runs).
+    bool isRecordingTake() const { return isRecording(); }
+
     QString GetFileName(const QString &name);
     static QString GetPath(const QString &path);
     static bool hasSpace(const QString &path);
@@ -124,6 +133,16 @@ public:
     QTimer *Timer5() const { return m_timer5; }
 
     StatusPanel *panel() const { return m_panel; }
+
+signals:
+    // A recorded take stopped (see noteTakeStopped); the device still holds it.
+    void takeStopped(const TakeRecord &record);
+    // The take in the device was written to path ("save capture" succeeded).
+    void takeSaved(const QString &path);
+    // The device was emptied ("close all"): whatever it held and was not saved is gone.
+    void takeEmptied();
+    // At exit the take was left on disk at spoolPath for the next start to offer back.
+    void takeKept(const QString &spoolPath);
 
 public slots:
     void Timer2Tick();
@@ -171,6 +190,7 @@ private:
     // after a stop, so it cannot tell).
     bool m_playing = false;
     TakePaths m_paths;
+    QString m_stopReason;
 
     // Timer2, every 19 ms from the window's creation and while recording: polls the take's length
     // and keeps the size text (sizeText) up to date.

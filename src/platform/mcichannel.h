@@ -30,4 +30,17 @@ public:
     // Returns 0 or a code for errorText(); keptPath gets the spool's path, empty when nothing was
     // kept. On a failure the spool is still left on disk with as much of the take as it holds.
     virtual int keepTakeForRecovery(QString *keptPath = nullptr) = 0;
+
+    // What the device measured of the take's audio on its way in. Levels are in 16-bit sample units
+    // (0 to 32768); a device that measures nothing leaves measured false.
+    struct TakeSignal {
+        bool measured = false;
+        int peak = 0;
+        qint64 clippedSamples = 0;
+        qint64 lostFrames = 0;
+    };
+    virtual TakeSignal takeSignal() const { return {}; }
+    // The highest level of the audio that came in since the last call, -1 when none came in (or the
+    // device does not measure). One caller only: each call starts a new interval.
+    virtual int takeRecentPeak() { return -1; }
 };

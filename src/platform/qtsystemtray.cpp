@@ -1,6 +1,8 @@
 #include "platform/qtsystemtray.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -63,4 +65,20 @@ void QtSystemTray::remove()
 void QtSystemTray::popUpMenu(QMenu *menu)
 {
     menu->popup(QCursor::pos());
+}
+
+void QtSystemTray::notify(const QString &title, const QString &text)
+{
+    if (m_added && m_icon->isVisible() && isAvailable() && QSystemTrayIcon::supportsMessages()) {
+        m_icon->showMessage(title, text, QSystemTrayIcon::Warning);
+        return;
+    }
+    // Without an icon to show it, the message goes to the desktop's notification service (there may
+    // be none: then nobody is there to see it anyway, and the panel still says it).
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << QStringLiteral("Vorlin") << quint32(0) << QStringLiteral("dialog-warning") << title << text
+         << QStringList() << QVariantMap() << qint32(-1);
+    QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
 }

@@ -19,6 +19,7 @@ public:
     void setToolTip(const QString &text) override;
     void remove() override;
     void popUpMenu(QMenu *menu) override;
+    void notify(const QString &title, const QString &text) override;
 
     // The icon itself, for tests that click it where it is drawn.
     QSystemTrayIcon *icon() const { return m_icon; }

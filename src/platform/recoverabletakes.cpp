@@ -25,7 +25,7 @@ bool failWith(QString *error, const QString &text)
 qint64 wholeFrames(qint64 bytes, const WavFile::Format &format)
 {
     const qint64 align = qMax(1, format.blockAlign());
-    bytes = qBound<qint64>(0, bytes, WavFile::MaxDataSize);
+    bytes = qBound<qint64>(0, bytes, WavFile::MaxRf64DataSize);
     return bytes - bytes % align;
 }
 
@@ -52,7 +52,8 @@ bool audioOf(const RecoverableTakes::Take &take, WavFile::Format *format, qint64
 {
     if (take.format.isValid()) {
         *format = take.format;
-        *offset = take.headerless ? 0 : WavFile::HeaderSize;
+        // A damaged header cannot say where the audio starts: this version's spools have it here.
+        *offset = take.headerless ? 0 : take.dataOffset > 0 ? take.dataOffset : WavFile::SpoolHeaderSize;
         if (!take.sidecarPath.isEmpty() || take.headerless)
             return true;
     }
@@ -121,7 +122,7 @@ RecoverableTakes::Take RecoverableTakes::inspect(const QString &spoolPath) const
         return take;
     }
 
-    const qint64 offset = take.headerless ? 0 : WavFile::HeaderSize;
+    qint64 offset = 0;
     if (!take.headerless) {
         QFile file(spoolPath);
         WavFile::Info header;
@@ -129,11 +130,15 @@ RecoverableTakes::Take RecoverableTakes::inspect(const QString &spoolPath) const
             take.problem = QStringLiteral("its header is damaged (%1)").arg(why);
             return take;
         }
-        if (header.formatTag != 1 || header.format != sidecar.format || header.dataOffset != offset) {
+        // Spools of earlier versions have the plain 44-byte header.
+        offset = header.dataOffset;
+        if (header.formatTag != 1 || header.format != sidecar.format ||
+            (offset != WavFile::SpoolHeaderSize && offset != WavFile::HeaderSize)) {
             take.problem = QStringLiteral("its header does not match its description");
             return take;
         }
     }
+    take.dataOffset = offset;
     take.dataBytes = wholeFrames(take.fileBytes - offset, take.format);
     take.lengthMs = take.dataBytes / take.format.blockAlign() * 1000 / take.format.sampleRate;
     take.state = State::Recoverable;
@@ -155,15 +160,22 @@ bool RecoverableTakes::repair(const QString &spoolPath, QString *error) const
     qint64 offset = 0;
     if (!audioOf(take, &format, &offset, error))
         return false;
-    if (offset != WavFile::HeaderSize)
+    if (offset != WavFile::HeaderSize && offset != WavFile::SpoolHeaderSize)
         return failWith(error, QStringLiteral("%1 is not a spool of Vorlin's").arg(spoolPath));
 
     QFile file(spoolPath);
     if (!file.open(QIODevice::ReadWrite))
         return failWith(error, QStringLiteral("%1: %2").arg(spoolPath, file.errorString()));
-    const qint64 data = wholeFrames(file.size() - WavFile::HeaderSize, format);
-    const QByteArray header = WavFile::header(format, data);
-    if (!file.resize(WavFile::HeaderSize + data) || !file.seek(0) || file.write(header) != header.size() ||
+    qint64 data = wholeFrames(file.size() - offset, format);
+    QByteArray header;
+    if (offset == WavFile::SpoolHeaderSize) {
+        header = WavFile::spoolHeader(format, data);
+    } else {
+        // A 44-byte header has no room for RF64's sizes.
+        data = qMin(data, WavFile::MaxDataSize - WavFile::MaxDataSize % format.blockAlign());
+        header = WavFile::header(format, data);
+    }
+    if (!file.resize(offset + data) || !file.seek(0) || file.write(header) != header.size() ||
         !file.flush() || ::fsync(file.handle()) != 0)
         return failWith(error, QStringLiteral("%1: %2").arg(spoolPath, file.errorString()));
     return true;

@@ -9,8 +9,9 @@
 // The takes left in the spool folder by a Vorlin that did not end normally (a crash, a kill, a
 // power cut) or that kept its take on purpose, and what can be done with them.
 //
-// A take's spool "vorlin-take-XXXXXX.wav" is a WAV file whose header may lag behind its data after
-// a crash, so the audio present is always measured from the file's size, never from the header.
+// A take's spool "vorlin-take-XXXXXX.wav" is a WAV file (RF64 past 4 GiB) whose header may lag
+// behind its data after a crash, so the audio present is always measured from the file's size,
+// never from the header.
 // Its sidecar "vorlin-take-XXXXXX.json" (TakeSidecar) says it is Vorlin's and in which format it
 // is. Spools of earlier versions, "vorlin-take-XXXXXX.pcm", hold headerless audio of an unknown
 // format. Files that are not Vorlin's, or are damaged, are listed as such with their size and are
@@ -34,6 +35,7 @@ public:
         QDateTime started;       // UTC; invalid when unknown
         qint64 processId = 0;    // of the Vorlin that recorded it, 0 when unknown
         qint64 fileBytes = 0;    // the spool's size on disk
+        qint64 dataOffset = 0;   // where its audio starts (spools of earlier versions: 44)
         qint64 dataBytes = 0;    // whole frames of audio present (0 when the format is unknown)
         qint64 lengthMs = 0;     // the length of that audio
     };

@@ -63,10 +63,10 @@ bool SpoolWriter::start(int fd, const QString &path, const WavFile::Format &form
     m_pending.clear();
     m_headerBytes = 0;
     // The header goes first and at once, so that a file that cannot even hold it is known now.
-    const QByteArray header = WavFile::header(format, 0);
+    const QByteArray header = WavFile::spoolHeader(format, 0);
     // (pwrite leaves the file position alone: the audio is written after the header.)
     if (::pwrite(m_fd, header.constData(), size_t(header.size()), 0) != header.size() ||
-        ::lseek(m_fd, WavFile::HeaderSize, SEEK_SET) != WavFile::HeaderSize) {
+        ::lseek(m_fd, WavFile::SpoolHeaderSize, SEEK_SET) != WavFile::SpoolHeaderSize) {
         const int errorNumber = errno ? errno : EIO;
         ::close(m_fd);
         m_fd = -1;
@@ -133,10 +133,11 @@ bool SpoolWriter::resume(qint64 keepBytes, QString *error)
         return failWith(error, QStringLiteral("the take has no spool file"));
     stopThread();
     keepBytes = qBound<qint64>(0, keepBytes, m_stored.load());
-    const QByteArray header = WavFile::header(m_format, keepBytes);
-    if (::ftruncate(m_fd, WavFile::HeaderSize + keepBytes) != 0 ||
+    const QByteArray header = WavFile::spoolHeader(m_format, keepBytes);
+    const qint64 end = WavFile::SpoolHeaderSize + keepBytes;
+    if (::ftruncate(m_fd, end) != 0 ||
         ::pwrite(m_fd, header.constData(), size_t(header.size()), 0) != header.size() ||
-        ::lseek(m_fd, WavFile::HeaderSize + keepBytes, SEEK_SET) != WavFile::HeaderSize + keepBytes) {
+        ::lseek(m_fd, end, SEEK_SET) != end) {
         const int errorNumber = errno ? errno : EIO;
         return failWith(error, QStringLiteral("%1: %2").arg(m_path, systemReason(errorNumber)));
     }
@@ -240,10 +241,11 @@ bool SpoolWriter::syncAndUpdateHeader()
     // Data first, then the header that counts it: the header never claims audio the disk lacks.
     if (!sync())
         return false;
-    const qint64 stored = qMin(m_stored.load(), WavFile::MaxDataSize);
+    // Past the 4 GiB a RIFF size can count, the header turns into RF64 in the same bytes.
+    const qint64 stored = m_stored.load();
     if (stored == m_headerBytes)
         return true;
-    const QByteArray header = WavFile::header(m_format, stored);
+    const QByteArray header = WavFile::spoolHeader(m_format, stored);
     if (::pwrite(m_fd, header.constData(), size_t(header.size()), 0) != header.size()) {
         setFailed(systemReason(errno ? errno : EIO));
         return false;

@@ -14,6 +14,9 @@
 // written by a thread of its own so that neither the sound server's thread nor the UI thread ever
 // waits for the disk.
 //
+// The file starts with WavFile::spoolHeader(): room for the 64-bit sizes of RF64 is kept from the
+// start, so a take that grows past 4 GiB stays one readable file on disk, in place.
+//
 // The sound server's thread hands its audio over with append(), which only copies it into memory.
 // Every SyncIntervalMs the writer thread writes what has gathered in one piece, has it synced to
 // the disk (fdatasync) and then rewrites the header with the size that is now on the disk. The

@@ -29,6 +29,10 @@ public:
     // Pops the menu up where the pointer is, as a notification area's menu.
     virtual void popUpMenu(QMenu *menu) = 0;
 
+    // A desktop notification: the icon's message balloon while the icon is shown in a notification
+    // area, otherwise the desktop's notification service.
+    virtual void notify(const QString &title, const QString &text) = 0;
+
 signals:
     void clicked(SystemTray::Click click);
 };

@@ -115,6 +115,7 @@ int WaveAudioDevice::open(const MciCommand &command)
     m_format = DefaultFormat;
     m_timeFormat = MciCommand::TimeFormat::Milliseconds;
     m_takeBytes = 0;
+    m_levels.reset();
     m_lostFrames = 0;
     m_endResult = Mci::Ok;
     m_endReason.clear();
@@ -134,6 +135,7 @@ int WaveAudioDevice::close()
     }
     m_alias.clear();
     m_takeBytes = 0;
+    m_levels.reset();
     m_lostFrames = 0;
     return Mci::Ok;
 }
@@ -233,14 +235,17 @@ int WaveAudioDevice::record()
 
     // Runs on the server's thread for every piece of audio; it only hands the audio over to the
     // spool's own thread.
-    const qint64 limit = WavFile::MaxDataSize - WavFile::MaxDataSize % m_format.blockAlign();
+    const qint64 limit = takeLimit(m_format);
+    const int bits = m_format.bitsPerSample;
     SpoolWriter *spool = m_spool.get();
-    auto writer = [this, spool, limit](const char *data, qint64 size, QString *reason) {
+    auto writer = [this, spool, limit, bits](const char *data, qint64 size, QString *reason) {
         const qint64 n = qMin(size, limit - m_takeBytes.load());
         if (n > 0 && !spool->append(data, n)) {
             *reason = spool->errorText();
             return int(Mci::TakeStorageFailed);
         }
+        if (n > 0)
+            m_levels.add(data, n, bits);
         m_takeBytes += qMax<qint64>(n, 0);
         if (n < size) {
             *reason = QStringLiteral("the take holds %1 bytes").arg(m_takeBytes.load());
@@ -262,6 +267,27 @@ int WaveAudioDevice::record()
         return fail(result, error);
     }
     return Mci::Ok;
+}
+
+qint64 WaveAudioDevice::takeLimit(const WavFile::Format &format) const
+{
+    const qint64 most = m_largeTakes ? WavFile::MaxRf64DataSize : WavFile::MaxDataSize;
+    return most - most % format.blockAlign();
+}
+
+MciChannel::TakeSignal WaveAudioDevice::takeSignal() const
+{
+    TakeSignal signal;
+    signal.measured = true;
+    signal.peak = m_levels.peak();
+    signal.clippedSamples = m_levels.clippedSamples();
+    signal.lostFrames = lostFrames();
+    return signal;
+}
+
+int WaveAudioDevice::takeRecentPeak()
+{
+    return m_levels.takeRecentPeak();
 }
 
 int WaveAudioDevice::writeSidecar()
@@ -324,6 +350,7 @@ int WaveAudioDevice::keepTakeForRecovery(QString *keptPath)
     m_spool.reset();
     m_sidecar = TakeSidecar();
     m_takeBytes = 0;
+    m_levels.reset();
     m_lostFrames = 0;
     if (keptPath)
         *keptPath = path;
@@ -491,8 +518,8 @@ int WaveAudioDevice::play(const MciCommand &command)
         QMetaObject::invokeMethod(
             this, [this] { handlePlaybackFinished(); }, Qt::QueuedConnection);
     });
-    const int result = m_play->start(m_spool->fileName(), WavFile::HeaderSize + from,
-                                     WavFile::HeaderSize + total, m_format, StartTimeoutMs, &error);
+    const int result = m_play->start(m_spool->fileName(), WavFile::SpoolHeaderSize + from,
+                                     WavFile::SpoolHeaderSize + total, m_format, StartTimeoutMs, &error);
     if (result != Mci::Ok) {
         m_play.reset();
         return fail(result, error);
@@ -568,7 +595,7 @@ int WaveAudioDevice::save(const QString &path)
     bool written = false;
     if (m_spool) {
         QFile in(m_spool->fileName());
-        if (!in.open(QIODevice::ReadOnly) || !in.seek(WavFile::HeaderSize))
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(WavFile::SpoolHeaderSize))
             return fail(Mci::TakeStorageFailed,
                         QStringLiteral("%1: %2").arg(in.fileName(), in.errorString()));
         written = WavFile::write(path, m_format, &in, bytes, &error);

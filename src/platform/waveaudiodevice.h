@@ -4,6 +4,7 @@
 #include "platform/mcicommand.h"
 #include "platform/pulseconnection.h"
 #include "platform/pulserecordstream.h"
+#include "platform/takelevels.h"
 #include "platform/takesidecar.h"
 #include "platform/wavfile.h"
 
@@ -53,6 +54,14 @@ public:
     void setCaptureEndedHandler(std::function<void(int result)> handler) override;
     void setPlaybackEndedHandler(std::function<void(int result)> handler) override;
     int keepTakeForRecovery(QString *keptPath = nullptr) override;
+    TakeSignal takeSignal() const override;
+    int takeRecentPeak() override;
+
+    // Whether a take may grow past the 4 GiB of a plain WAV file (it is then saved as RF64); when
+    // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
+    void setLargeTakesAllowed(bool allowed) { m_largeTakes = allowed; }
+    // The most audio a take may hold, in whole frames of format.
+    qint64 takeLimit(const WavFile::Format &format) const;
 
     // The sound server's recording sources (empty when no server answers).
     QList<SourceInfo> listSources();
@@ -124,6 +133,8 @@ private:
     QString m_source;
 
     std::atomic<qint64> m_takeBytes{0};
+    TakeLevels m_levels;
+    bool m_largeTakes = true;
     std::function<void(int)> m_captureEndedHandler;
     std::function<void(int)> m_playbackEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take

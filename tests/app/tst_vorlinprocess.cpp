@@ -157,17 +157,19 @@ struct Header {
     qint64 dataSize = 0;
 };
 
-// The canonical 44-byte header the spool writer keeps up to date.
+// The header the spool writer keeps up to date: the canonical one with a 36-byte "JUNK" chunk after
+// "WAVE" (room for RF64's sizes), 80 bytes.
 Header spoolHeader(const QString &path)
 {
     QFile f(path);
     Header h;
     if (!f.open(QIODevice::ReadOnly))
         return h;
-    const QByteArray b = f.read(44);
-    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
+    const QByteArray b = f.read(80);
+    if (b.size() < 80 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEJUNK" || b.mid(48, 4) != "fmt " ||
+        b.mid(72, 4) != "data")
         return h;
-    h.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
+    h.dataSize = qFromLittleEndian<quint32>(b.constData() + 76);
     h.valid = true;
     return h;
 }
@@ -322,7 +324,7 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     const QString spool = home.spoolDir() + QLatin1Char('/') + files.filter(QStringLiteral(".wav")).value(0);
     const Header header = spoolHeader(spool);
     QVERIFY2(header.valid, qPrintable(spool));
-    const qint64 onDisk = QFileInfo(spool).size() - WavFile::HeaderSize;
+    const qint64 onDisk = QFileInfo(spool).size() - WavFile::SpoolHeaderSize;
     QVERIFY2(header.dataSize <= onDisk && header.dataSize >= (recordedMs - 1000) * BytesPerSecond / 1000,
              qPrintable(QStringLiteral("header %1 bytes, %2 on disk, %3 ms recorded")
                             .arg(header.dataSize)

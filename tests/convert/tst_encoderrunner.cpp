@@ -6,6 +6,7 @@
 #include "core/takepaths.h"
 #include "fakes/fakedesktop.h"
 #include "options/optionsstore.h"
+#include "platform/wavfile.h"
 #include "testenv.h"
 #include "windows/form1.h"
 
@@ -15,7 +16,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
 #include <QTimer>
+#include <cmath>
 #include <memory>
 
 using namespace EncoderTestKit;
@@ -44,6 +48,8 @@ private slots:
     void concurrentConversionsFinishTogether_data();
     void concurrentConversionsFinishTogether();
     void unattendedWatchClosesTheShownWindow();
+    void rf64TakeBecomesMp3_data();
+    void rf64TakeBecomesMp3();
 
 private:
     QString tmp(const QString &name) const { return m_dir->filePath(name); }
@@ -412,4 +418,66 @@ void TestEncoderRunner::unattendedWatchClosesTheShownWindow()
 }
 
 QTEST_MAIN(TestEncoderRunner)
+void TestEncoderRunner::rf64TakeBecomesMp3_data()
+{
+    QTest::addColumn<bool>("throughPipe");
+    QTest::addColumn<QString>("switches");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("outputChannels");
+    QTest::newRow("read by the encoder") << false << "--preset hifi " << 2 << 16 << 2;
+    QTest::newRow("piped, stereo") << true << "--preset hifi " << 2 << 16 << 2;
+    QTest::newRow("piped, stereo to a mono preset") << true << "--preset voice " << 2 << 16 << 1;
+    QTest::newRow("piped, mono") << true << "--preset radio " << 1 << 16 << 1;
+    QTest::newRow("piped, 8 bits") << true << "--preset hifi " << 2 << 8 << 2;
+    QTest::newRow("piped, autosave without switches") << true << "" << 2 << 16 << 2;
+}
+
+// A take past 4 GiB is saved as RF64; its MP3 has the take's length whether the encoder reads the
+// file or gets its audio through the pipe. (A small RF64 file stands in for the large one: the
+// format is the same.)
+void TestEncoderRunner::rf64TakeBecomesMp3()
+{
+    QFETCH(bool, throughPipe);
+    QFETCH(QString, switches);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(int, outputChannels);
+    const WavFile::Format format{44100, channels, bits};
+    const qint64 frames = 2 * 44100;
+    QByteArray samples;
+    for (qint64 i = 0; i < frames; ++i) {
+        const double v = 0.5 * std::sin(2 * M_PI * 440 * double(i) / 44100);
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                samples.append(char(quint8(128 + int(v * 127))));
+            } else {
+                char b[2];
+                qToLittleEndian<qint16>(qint16(v * 32767), b);
+                samples.append(b, 2);
+            }
+        }
+    }
+    const QString wav = tmp(QStringLiteral("night take.wav"));
+    {
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(WavFile::rf64Header(format, samples.size()));
+        file.write(samples);
+    }
+    EncoderRunner::setAlwaysFeedRf64(throughPipe);
+    QSignalSpy finished(m_runner.get(), &EncoderRunner::encoderFinished);
+    QVERIFY(startSaveConversion(switches, wav));
+    QVERIFY(finished.wait(60000));
+    EncoderRunner::setAlwaysFeedRf64(false);
+    QVERIFY2(finished.first().at(1).toBool(), qPrintable(finished.first().at(2).toString()));
+
+    const QString back = tmp(QStringLiteral("back.wav"));
+    QVERIFY(runRealLame({QStringLiteral("--decode"), TakePaths::mp3PathFor(wav), back}));
+    QVERIFY2(qAbs(wavSeconds(back) - 2.0) < 0.1, qPrintable(QString::number(wavSeconds(back))));
+    WavFile::Info info;
+    QVERIFY(WavFile::read(back, &info, nullptr));
+    QCOMPARE(info.format.channels, outputChannels);
+}
+
 #include "tst_encoderrunner.moc"

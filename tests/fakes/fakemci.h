@@ -31,6 +31,19 @@ public:
         return 0;
     }
     int takesKept = 0;
+    TakeSignal takeSignal() const override { return signal; }
+    int takeRecentPeak() override
+    {
+        const int peak = recentPeak;
+        if (!holdRecentPeak)
+            recentPeak = -1;
+        return peak;
+    }
+    // What the device measured of the take (measured false: it measures nothing, as a device that
+    // cannot), and the level since the last question.
+    TakeSignal signal;
+    int recentPeak = -1;
+    bool holdRecentPeak = true; // the input stays at recentPeak until a test changes it
 
     // What the recorder asked to hear when a capture ends by itself; tests call it to end one.
     std::function<void(int result)> captureEnded;

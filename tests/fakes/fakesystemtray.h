@@ -39,6 +39,12 @@ public:
         note(QStringLiteral("menu ") + menu->title());
     }
 
+    void notify(const QString &title, const QString &text) override
+    {
+        notifications << title + QStringLiteral(": ") + text;
+        note(QStringLiteral("notify ") + text);
+    }
+
     // The user clicks the icon.
     void click(Click c) { emit clicked(c); }
 
@@ -48,6 +54,7 @@ public:
     QString toolTip;
     QPointer<QMenu> shownMenu;
     int menuPopups = 0;
+    QStringList notifications;  // "title: text"
     Journal *journal = nullptr; // when set, takes every call too ("tray: add")
 
 private:

@@ -118,7 +118,8 @@ void Journal::takeFileEvents() const
             written = !isUnnamed(e.name) && !later(i, IN_MOVED_FROM, e.name);
         else if (e.mask & IN_CREATE)
             written = !later(i, IN_CLOSE_WRITE | IN_MOVED_FROM, e.name);
-        if (written)
+        // The take log is no file of the design's; its own tests read it.
+        if (written && e.name != QLatin1String("takes.log"))
             m_entries << QStringLiteral("file: write ") + e.name;
     }
 }

@@ -6,12 +6,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <cmath>
 
 #include <memory>
 
@@ -37,6 +41,7 @@ private slots:
     void takesInUseAreLeftAlone();
     void discardRemovesSpoolAndSidecar();
     void tellsVorlinFromOtherProcesses();
+    void takePast4GiBStaysReadableAndSavesAsRf64();
 
 private:
     QString spool(const QString &name) const { return m_folder->filePath(name); }
@@ -65,7 +70,7 @@ void writeSpool(const QString &path, const WavFile::Format &format, qint64 heade
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(WavFile::header(format, headerBytes));
+    file.write(WavFile::spoolHeader(format, headerBytes));
     file.write(data);
 }
 
@@ -81,6 +86,14 @@ void writeSidecar(const QString &spoolPath, const WavFile::Format &format, qint6
     sidecar.kept = kept;
     QString error;
     QVERIFY2(sidecar.write(TakeSidecar::pathFor(spoolPath), &error), qPrintable(error));
+}
+
+QByteArray readBytes(const QString &path, qint64 offset, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return {};
+    return file.read(size);
 }
 
 void writeText(const QString &path, const QByteArray &text)
@@ -152,6 +165,9 @@ void TestRecoverableTakes::listsWhatIsLeft_data()
 
     QTest::newRow("crashed, header never updated") << "crashed"
                                                    << "recoverable" << qint64(1500) << false;
+    QTest::newRow("crashed, spool of an earlier version (44-byte header)")
+        << "old header"
+        << "recoverable" << qint64(1500) << false;
     QTest::newRow("crashed, process number now another program's") << "pid reused"
                                                                    << "recoverable" << qint64(1500) << false;
     QTest::newRow("kept on purpose by a Vorlin still running") << "kept"
@@ -187,6 +203,9 @@ void TestRecoverableTakes::listsWhatIsLeft()
     QString path = spool(QStringLiteral("vorlin-take-a1B2c3.wav"));
     if (kind == QLatin1String("crashed")) {
         writeSpool(path, Stereo16, 0, data);
+        writeSidecar(path, Stereo16, m_deadPid);
+    } else if (kind == QLatin1String("old header")) {
+        writeText(path, WavFile::header(Stereo16, 0) + data);
         writeSidecar(path, Stereo16, m_deadPid);
     } else if (kind == QLatin1String("pid reused")) {
         writeSpool(path, Stereo16, 4096, data);
@@ -280,13 +299,13 @@ void TestRecoverableTakes::repairedSpoolStatesTheAudioPresent()
     QVERIFY(!info.truncated);
     QCOMPARE(info.format, Stereo16);
     QCOMPARE(samples, data.left(Stereo16.byteRate())); // the torn frame at the end is cut off
-    QCOMPARE(QFileInfo(path).size(), WavFile::HeaderSize + Stereo16.byteRate());
+    QCOMPARE(QFileInfo(path).size(), WavFile::SpoolHeaderSize + Stereo16.byteRate());
     QCOMPARE(takes.inspect(path).lengthMs, qint64(1000));
 
     // A header destroyed altogether is written anew from the sidecar.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    file.write(QByteArray(44, '\0'));
+    file.write(QByteArray(WavFile::SpoolHeaderSize, '\0'));
     file.close();
     QCOMPARE(takes.inspect(path).state, RecoverableTakes::State::Damaged);
     QVERIFY2(takes.repair(path, &error), qPrintable(error));
@@ -372,7 +391,7 @@ void TestRecoverableTakes::takesInUseAreLeftAlone()
     QVERIFY(!takes.saveTo(path, m_folder->filePath(QStringLiteral("out.wav")), &error));
     QVERIFY(!takes.discard(path, &error));
     QCOMPARE(filesOnDisk(), before);
-    QCOMPARE(QFileInfo(path).size(), WavFile::HeaderSize + 4001);
+    QCOMPARE(QFileInfo(path).size(), WavFile::SpoolHeaderSize + 4001);
 }
 
 void TestRecoverableTakes::discardRemovesSpoolAndSidecar()
@@ -435,4 +454,115 @@ void TestRecoverableTakes::tellsVorlinFromOtherProcesses()
 }
 
 QTEST_GUILESS_MAIN(TestRecoverableTakes)
+namespace {
+
+// One second of a 1 kHz tone at half scale, 16-bit stereo.
+QByteArray toneSecond()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 44100; ++i) {
+        char frame[4];
+        const qint16 v = qint16(16384 * std::sin(2 * M_PI * 1000 * i / 44100.0));
+        qToLittleEndian<qint16>(v, frame);
+        qToLittleEndian<qint16>(v, frame + 2);
+        bytes.append(frame, 4);
+    }
+    return bytes;
+}
+
+// What soxi says about a file, field by field ("Channels", "Sample Rate", "Duration", ...). sox reads
+// an RF64 file through to its end before it answers, so it is asked once per file.
+QHash<QString, QString> soxi(const QString &path)
+{
+    QHash<QString, QString> fields;
+    QProcess p;
+    p.start(QStringLiteral("soxi"), {path});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        fields.insert(QStringLiteral("error"), QString::fromLocal8Bit(p.readAllStandardError()));
+        return fields;
+    }
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            fields.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+    }
+    return fields;
+}
+
+} // namespace
+
+void TestRecoverableTakes::takePast4GiBStaysReadableAndSavesAsRf64()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soxi")).isEmpty())
+        QSKIP("sox is not installed");
+    // Seven hours at CD quality left by a crash, built sparse: a tone in its first and its last
+    // second, silence (holes) between. The header was last brought up to date a second before the end.
+    const qint64 seconds = 7 * 3600;
+    const qint64 bytes = seconds * Stereo16.byteRate();
+    QVERIFY(bytes > WavFile::MaxDataSize);
+    const QByteArray tone = toneSecond();
+    const QString path = spool(QStringLiteral("vorlin-take-big001.wav"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(WavFile::spoolHeader(Stereo16, bytes - Stereo16.byteRate())) ==
+                WavFile::SpoolHeaderSize);
+        QVERIFY(file.write(tone) == tone.size());
+        QVERIFY(file.seek(WavFile::SpoolHeaderSize + bytes - tone.size()));
+        QVERIFY(file.write(tone) == tone.size());
+    }
+    writeSidecar(path, Stereo16, m_deadPid);
+
+    // As the crash left it: an RF64 file that a reader opens, up to where its header counts.
+    QCOMPARE(readBytes(path, 0, 4), QByteArray("RF64"));
+    const QHash<QString, QString> crashed = soxi(path);
+    QVERIFY2(crashed.value(QStringLiteral("Duration"))
+                 .contains(QString::number((bytes - Stereo16.byteRate()) / 4) + QStringLiteral(" samples")),
+             qPrintable(crashed.value(QStringLiteral("Duration")) + crashed.value(QStringLiteral("error"))));
+
+    const RecoverableTakes takes(m_folder->path());
+    const RecoverableTakes::Take take = takes.inspect(path);
+    QCOMPARE(take.state, RecoverableTakes::State::Recoverable);
+    QCOMPARE(take.dataBytes, bytes);
+    QCOMPARE(take.lengthMs, seconds * 1000);
+
+    QString error;
+    QVERIFY2(takes.repair(path, &error), qPrintable(error));
+    {
+        WavFile::Info repaired;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(WavFile::readHeader(&file, &repaired, &error), qPrintable(error));
+        QVERIFY(repaired.rf64);
+        QCOMPARE(repaired.dataOffset, WavFile::SpoolHeaderSize);
+        QCOMPARE(repaired.dataSize, bytes);
+    }
+
+    // Saved, it is an RF64 file with the whole take: the tone is where it was, at the very end too.
+    const QString dest = m_folder->filePath(QStringLiteral("night.wav"));
+    QVERIFY2(takes.saveTo(path, dest, &error), qPrintable(error));
+    QCOMPARE(QFileInfo(dest).size(), WavFile::Rf64HeaderSize + bytes);
+    QCOMPARE(readBytes(dest, 0, 4), QByteArray("RF64"));
+    QCOMPARE(readBytes(dest, 4, 4), QByteArray(4, char(0xFF)));
+    const QHash<QString, QString> saved = soxi(dest);
+    QVERIFY2(saved.value(QStringLiteral("Duration"))
+                 .startsWith(QStringLiteral("07:00:00.00 = ") + QString::number(bytes / 4) +
+                             QStringLiteral(" samples")),
+             qPrintable(saved.value(QStringLiteral("Duration")) + saved.value(QStringLiteral("error"))));
+    QCOMPARE(saved.value(QStringLiteral("Channels")), QStringLiteral("2"));
+    QCOMPARE(saved.value(QStringLiteral("Sample Rate")), QStringLiteral("44100"));
+    QCOMPARE(saved.value(QStringLiteral("Precision")), QStringLiteral("16-bit"));
+    QCOMPARE(saved.value(QStringLiteral("Sample Encoding")), QStringLiteral("16-bit Signed Integer PCM"));
+    QCOMPARE(readBytes(dest, WavFile::Rf64HeaderSize + bytes - tone.size(), tone.size()), tone);
+    WavFile::Info info;
+    QFile savedFile(dest);
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    QVERIFY2(WavFile::readHeader(&savedFile, &info, &error), qPrintable(error));
+    QVERIFY(info.rf64);
+    QCOMPARE(info.dataOffset, WavFile::Rf64HeaderSize);
+    QCOMPARE(info.dataSize, bytes);
+    QCOMPARE(readBytes(dest, WavFile::Rf64HeaderSize, tone.size()), tone);
+}
+
 #include "tst_recoverabletakes.moc"

@@ -59,7 +59,7 @@ qint64 headerDataSize(const QString &path)
         return -1;
     QFile raw(path);
     raw.open(QIODevice::ReadOnly);
-    raw.seek(40);
+    raw.seek(info.dataOffset - 4);
     const QByteArray size = raw.read(4);
     return qFromLittleEndian<quint32>(size.constData());
 }
@@ -87,8 +87,8 @@ void TestSpoolWriter::keepsAValidWavWhileItGrows()
     QCOMPARE(writer.bytesStored(), bytes);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.size(), WavFile::HeaderSize + bytes);
-    file.seek(WavFile::HeaderSize);
+    QCOMPARE(file.size(), WavFile::SpoolHeaderSize + bytes);
+    file.seek(WavFile::SpoolHeaderSize);
     QCOMPARE(file.read(bytes), pattern(0, bytes));
 
     // Without being asked, the writer brings the header up to the audio on disk.
@@ -101,7 +101,7 @@ void TestSpoolWriter::keepsAValidWavWhileItGrows()
     QByteArray samples;
     QVERIFY(WavFile::read(path, &info, &samples, &error));
     QCOMPARE(info.format, Mono16);
-    QCOMPARE(info.dataOffset, WavFile::HeaderSize);
+    QCOMPARE(info.dataOffset, WavFile::SpoolHeaderSize);
     QVERIFY(!info.truncated);
     QCOMPARE(samples, pattern(0, bytes + 1000));
     QCOMPARE(headerDataSize(path), bytes + 1000);
@@ -172,11 +172,11 @@ void TestSpoolWriter::fullDiskStopsWritingAndResumes()
     // What did reach the disk is a valid WAV file whose header counts it.
     const qint64 stored = writer.bytesStored();
     QVERIFY2(stored > 0 && stored < tooMuch, qPrintable(QString::number(stored)));
-    QCOMPARE(QFileInfo(writer.fileName()).size(), WavFile::HeaderSize + stored);
+    QCOMPARE(QFileInfo(writer.fileName()).size(), WavFile::SpoolHeaderSize + stored);
     QCOMPARE(headerDataSize(writer.fileName()), stored);
     QFile file(writer.fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    file.seek(WavFile::HeaderSize);
+    file.seek(WavFile::SpoolHeaderSize);
     QCOMPARE(file.read(stored), pattern(0, stored));
     file.close();
 

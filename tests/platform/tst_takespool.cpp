@@ -89,7 +89,9 @@ qint64 lengthBytes(WaveAudioDevice &device)
             qPrintable(QStringLiteral("%1 -> %2: %3").arg(command).arg(r_).arg((device).errorText(r_))));    \
     } while (0)
 
-// The canonical 44-byte header, read field by field without the program's own reader.
+// The canonical 44-byte header of a saved file, or a spool's header (the same with a 36-byte "JUNK"
+// chunk after "WAVE", kept as room for RF64's sizes), read field by field without the program's own
+// reader.
 struct Header {
     bool valid = false;
     quint32 riffSize = 0;
@@ -105,10 +107,12 @@ struct Header {
 Header parseHeader(const QByteArray &file)
 {
     Header h;
-    if (file.size() < 44)
+    const bool spool = file.mid(12, 4) == "JUNK";
+    const int junk = spool ? 36 : 0;
+    if (file.size() < 44 + junk || (spool && qFromLittleEndian<quint32>(file.constData() + 16) != 28))
         return h;
-    const char *p = file.constData();
-    h.riffSize = qFromLittleEndian<quint32>(p + 4);
+    const char *p = file.constData() + junk;
+    h.riffSize = qFromLittleEndian<quint32>(file.constData() + 4);
     h.formatTag = qFromLittleEndian<quint16>(p + 20);
     h.channels = qFromLittleEndian<quint16>(p + 22);
     h.rate = qFromLittleEndian<quint32>(p + 24);
@@ -116,9 +120,9 @@ Header parseHeader(const QByteArray &file)
     h.blockAlign = qFromLittleEndian<quint16>(p + 32);
     h.bits = qFromLittleEndian<quint16>(p + 34);
     h.dataSize = qFromLittleEndian<quint32>(p + 40);
-    h.valid = file.startsWith("RIFF") && file.mid(8, 8) == "WAVEfmt " &&
-              qFromLittleEndian<quint32>(p + 16) == 16 && file.mid(36, 4) == "data" &&
-              h.riffSize == 36 + h.dataSize + (h.dataSize & 1);
+    h.valid = file.startsWith("RIFF") && file.mid(8, 4) == "WAVE" && file.mid(12 + junk, 4) == "fmt " &&
+              qFromLittleEndian<quint32>(p + 16) == 16 && file.mid(36 + junk, 4) == "data" &&
+              h.riffSize == 36 + junk + h.dataSize + (h.dataSize & 1);
     return h;
 }
 
@@ -269,7 +273,8 @@ void TestTakeSpool::spoolIsAValidWavWhileRecording()
     QCOMPARE(header.blockAlign, quint16(4));
     QCOMPARE(header.bits, quint16(16));
     // The header counts no more than the file holds, and all but the last second of the take.
-    QVERIFY2(header.dataSize <= onDisk.size() - 44, qPrintable(QString::number(header.dataSize)));
+    QVERIFY2(header.dataSize <= onDisk.size() - WavFile::SpoolHeaderSize,
+             qPrintable(QString::number(header.dataSize)));
     QVERIFY2(header.dataSize >= recorded - BytesPerSecond,
              qPrintable(QStringLiteral("header %1 bytes, take %2 bytes").arg(header.dataSize).arg(recorded)));
 
@@ -311,7 +316,7 @@ void TestTakeSpool::spoolIsAValidWavWhileRecording()
     QByteArray samples;
     QVERIFY(WavFile::read(saved, &info, &samples));
     QCOMPARE(samples.size(), lengthBytes(device));
-    QCOMPARE(readAll(spool).mid(44), samples);
+    QCOMPARE(readAll(spool).mid(WavFile::SpoolHeaderSize), samples);
 }
 
 void TestTakeSpool::keepLeavesTheTakeCloseDiscardsIt_data()
@@ -387,7 +392,7 @@ void TestTakeSpool::keepLeavesTheTakeCloseDiscardsIt()
     QByteArray samples;
     QVERIFY(WavFile::read(spool, &info, &samples));
     QVERIFY(!info.truncated);
-    QCOMPARE(QFileInfo(spool).size(), WavFile::HeaderSize + info.dataSize);
+    QCOMPARE(QFileInfo(spool).size(), WavFile::SpoolHeaderSize + info.dataSize);
     if (whileRecording)
         QVERIFY2(info.dataSize >= before,
                  qPrintable(QStringLiteral("%1 < %2").arg(info.dataSize).arg(before)));
@@ -440,7 +445,7 @@ void TestTakeSpool::killedRecorderLeavesARecoverableTake()
     const QByteArray onDisk = readAll(spool);
     const Header header = parseHeader(onDisk);
     QVERIFY(header.valid);
-    QVERIFY(header.dataSize <= onDisk.size() - 44);
+    QVERIFY(header.dataSize <= onDisk.size() - WavFile::SpoolHeaderSize);
     QVERIFY2(header.dataSize >= reported - BytesPerSecond,
              qPrintable(QStringLiteral("header %1 bytes, take %2 bytes").arg(header.dataSize).arg(reported)));
 
@@ -540,7 +545,7 @@ void TestTakeSpool::fullDiskEndsCaptureNamingTheCause()
     WavFile::Info info;
     QByteArray samples;
     QVERIFY(WavFile::read(saved, &info, &samples));
-    QCOMPARE(samples, readAll(device.spoolFileName()).mid(44, kept));
+    QCOMPARE(samples, readAll(device.spoolFileName()).mid(WavFile::SpoolHeaderSize, kept));
 
     // Still full: recording again ends the same way, and the take stays as it was.
     ended.clear();

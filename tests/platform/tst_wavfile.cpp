@@ -18,6 +18,8 @@ private slots:
     void failedWriteLeavesTargetAlone();
     void readsOtherWriters_data();
     void readsOtherWriters();
+    void headersAtTheRf64Boundary_data();
+    void headersAtTheRf64Boundary();
 };
 
 namespace {
@@ -32,6 +34,13 @@ QByteArray le32(quint32 v)
 QByteArray le16(quint16 v)
 {
     QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le64(quint64 v)
+{
+    QByteArray b(8, '\0');
     qToLittleEndian(v, b.data());
     return b;
 }
@@ -195,4 +204,73 @@ void TestWavFile::readsOtherWriters()
 }
 
 QTEST_GUILESS_MAIN(TestWavFile)
+// Which header a file and a spool of a given size get, written out field by field: plain RIFF up to
+// what a 32-bit RIFF size counts, RF64 with "ds64" beyond. The spool's header is always 80 bytes
+// ("JUNK" or "ds64"), so its audio never moves.
+void TestWavFile::headersAtTheRf64Boundary_data()
+{
+    QTest::addColumn<qint64>("dataSize");
+    QTest::addColumn<bool>("fileIsRf64");
+    QTest::addColumn<bool>("spoolIsRf64");
+    const qint64 spoolMax = 0xFFFFFFFFLL - (WavFile::SpoolHeaderSize - 8);
+    QTest::newRow("empty") << qint64(0) << false << false;
+    QTest::newRow("a minute") << qint64(10584000) << false << false;
+    QTest::newRow("largest plain spool") << spoolMax - 1 << false << false;
+    QTest::newRow("spool turns RF64, file still plain") << spoolMax + 1 << false << true;
+    QTest::newRow("largest plain file") << WavFile::MaxDataSize << false << true;
+    QTest::newRow("one frame more") << WavFile::MaxDataSize + 4 << true << true;
+    QTest::newRow("seven hours") << qint64(7) * 3600 * 176400 << true << true;
+}
+
+void TestWavFile::headersAtTheRf64Boundary()
+{
+    QFETCH(qint64, dataSize);
+    QFETCH(bool, fileIsRf64);
+    QFETCH(bool, spoolIsRf64);
+    const WavFile::Format format{44100, 2, 16};
+    const QByteArray fmt = chunk("fmt ", le16(1) + le16(2) + le32(44100) + le32(176400) + le16(4) + le16(16));
+    const quint64 pad = quint64(dataSize & 1);
+    const QByteArray rf64 =
+        QByteArray("RF64") + le32(0xFFFFFFFF) + "WAVE" +
+        chunk("ds64", le64(72 + dataSize + pad) + le64(dataSize) + le64(dataSize / 4) + le32(0)) + fmt +
+        "data" + le32(0xFFFFFFFF);
+
+    const QByteArray file = WavFile::fileHeader(format, dataSize);
+    if (fileIsRf64) {
+        QCOMPARE(file, rf64);
+    } else {
+        QCOMPARE(file, QByteArray("RIFF") + le32(quint32(36 + dataSize + pad)) + "WAVE" + fmt + "data" +
+                           le32(quint32(dataSize)));
+        QCOMPARE(file, WavFile::header(format, dataSize));
+    }
+
+    const QByteArray spool = WavFile::spoolHeader(format, dataSize);
+    QCOMPARE(spool.size(), WavFile::SpoolHeaderSize);
+    if (spoolIsRf64)
+        QCOMPARE(spool, rf64);
+    else
+        QCOMPARE(spool, QByteArray("RIFF") + le32(quint32(72 + dataSize + pad)) + "WAVE" +
+                            chunk("JUNK", QByteArray(28, '\0')) + fmt + "data" + le32(quint32(dataSize)));
+
+    // The reader takes both back, with the 64-bit size where there is one (on sparse files of the
+    // full size).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QByteArray &header : {file, spool}) {
+        QFile wav(dir.filePath(QStringLiteral("t.wav")));
+        QVERIFY(wav.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(wav.write(header), header.size());
+        QVERIFY(wav.resize(header.size() + dataSize + qint64(pad)));
+        QVERIFY(wav.seek(0));
+        WavFile::Info info;
+        QString error;
+        QVERIFY2(WavFile::readHeader(&wav, &info, &error), qPrintable(error));
+        QCOMPARE(info.format, format);
+        QCOMPARE(info.dataOffset, qint64(header.size()));
+        QCOMPARE(info.rf64, header.startsWith("RF64"));
+        QCOMPARE(info.dataSize, dataSize);
+        QVERIFY(!info.truncated);
+    }
+}
+
 #include "tst_wavfile.moc"

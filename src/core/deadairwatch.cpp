@@ -1,0 +1,83 @@
+#include "core/deadairwatch.h"
+
+#include "controls/lcddisplay.h"
+#include "core/recorder.h"
+#include "core/statuspanel.h"
+#include "platform/clock.h"
+#include "platform/mcichannel.h"
+#include "platform/systemtray.h"
+#include "platform/takelevels.h"
+
+#include <QTimer>
+
+DeadAirWatch::DeadAirWatch(Recorder *recorder, MciChannel *device, StatusPanel *panel, SystemTray *tray,
+                           Clock *clock, QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_device(device), m_panel(panel), m_tray(tray), m_clock(clock),
+      m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("DeadAirTimer"));
+    m_timer->setInterval(CheckIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &DeadAirWatch::check);
+    m_timer->start();
+}
+
+QString DeadAirWatch::warningText()
+{
+    return QStringLiteral(" No Input Signal");
+}
+
+QString DeadAirWatch::notificationText(double seconds)
+{
+    return QStringLiteral("No input signal for %1 seconds. The recording goes on; check that its source "
+                          "is not muted, unplugged or the wrong one.")
+        .arg(seconds);
+}
+
+void DeadAirWatch::setEnabled(bool on)
+{
+    m_enabled = on;
+    if (on) {
+        m_timer->start();
+    } else {
+        m_timer->stop();
+        clear();
+    }
+}
+
+void DeadAirWatch::check()
+{
+    // Always taken, so that the next take starts a fresh interval.
+    const int level = m_device->takeRecentPeak();
+    if (!m_enabled || !m_recorder->isRecordingTake() || !m_device->takeSignal().measured) {
+        clear();
+        return;
+    }
+    const QDateTime now = m_clock->now();
+    // No audio at all since the last check (a source that delivers nothing) counts as silence.
+    const bool silent = level < 0 || TakeLevels::toDbfs(level) < m_thresholdDb;
+    if (!silent) {
+        clear();
+        return;
+    }
+    if (!m_silentSince.isValid())
+        m_silentSince = now.addMSecs(-CheckIntervalMs);
+    if (!m_warning && m_silentSince.msecsTo(now) >= qint64(m_delaySeconds * 1000.0))
+        raise();
+}
+
+void DeadAirWatch::raise()
+{
+    m_warning = true;
+    m_panel->LCD1()->WriteLine(WarningLine, warningText());
+    if (m_tray)
+        m_tray->notify(QStringLiteral("Vorlin"), notificationText(m_delaySeconds));
+}
+
+void DeadAirWatch::clear()
+{
+    m_silentSince = QDateTime();
+    if (!m_warning)
+        return;
+    m_warning = false;
+    m_panel->LCD1()->WriteLine(WarningLine, QString());
+}

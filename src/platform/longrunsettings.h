@@ -1,0 +1,20 @@
+#pragma once
+
+class UserSettings;
+
+// The user's settings for long and unattended recording, in the per-user settings (section
+// "Recording"); each is on unless switched off there. Documented in README.md.
+struct LongRunSettings {
+    // "LargeTakesAsRf64": a take goes on past 4 GiB and is saved as RF64; off, it ends there.
+    bool largeTakes = true;
+    // "DeadAirWarning", "DeadAirThresholdDb", "DeadAirDelaySeconds": the warning when the input
+    // stays below the threshold for the delay while recording.
+    bool deadAirWarning = true;
+    double deadAirThresholdDb = -60.0;
+    double deadAirDelaySeconds = 30.0;
+    // "TakeLog": a line in takes.log for every take that is stopped.
+    bool takeLog = true;
+
+    // The settings as stored; values out of range fall back to their defaults.
+    static LongRunSettings read(const UserSettings &settings);
+};
