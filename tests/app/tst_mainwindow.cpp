@@ -19,11 +19,11 @@
 #include "platform/autostart.h"
 #include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
+#include "testenv.h"
 #include "windows/wavpostsavewindow.h"
 #include "wizards/screenshotwindows.h"
 #include "wizards/sourceselectionwizard.h"
 #include "wizards/sourcewizardopener.h"
-#include "testenv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -787,10 +787,11 @@ void TestMainWindow::storedPositionAndPinWrittenBack()
 {
     QFETCH(int, pin);
     MainWindowRig rig;
-    QVERIFY(rig.writeFile(QStringLiteral("settings9.INI"),
-                          "0,0,0,0,5850,5850,4500,3000,#TRUE#,#FALSE#,5850,\"\",\"\",14876158,12632256,986895,"
-                          "14876158,12632256,986895,0,0," +
-                              QByteArray::number(pin) + "\r\n"));
+    QVERIFY(
+        rig.writeFile(QStringLiteral("settings9.INI"),
+                      "0,0,0,0,5850,5850,4500,3000,#TRUE#,#FALSE#,5850,\"\",\"\",14876158,12632256,986895,"
+                      "14876158,12632256,986895,0,0," +
+                          QByteArray::number(pin) + "\r\n"));
     auto w = rig.make();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
