@@ -4,6 +4,8 @@
 // screenshooter), not from the window's own drawing, so it shows whether the outside of the
 // rounded outline really lets the desktop through.
 //
+// On Wayland the program itself starts too, without any X display, to show that it runs natively.
+//
 // VORLIN_TEST_SCREENSHOT_DIR, when set, keeps each picture there for a person to look at.
 #include "app/mainwindow.h"
 #include "core/recorder.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -22,6 +25,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -93,6 +98,7 @@ class TestMainWindowLook : public QObject
 private slots:
     void cornersShowTheDesktop_data();
     void cornersShowTheDesktop();
+    void programShowsNativelyOnWayland();
 };
 
 void TestMainWindowLook::cornersShowTheDesktop_data()
@@ -180,6 +186,69 @@ void TestMainWindowLook::cornersShowTheDesktop()
     QCOMPARE(drawn.size(), size);
     const QRect inside = QRect(QPoint(0, 0), size).adjusted(r, r, -r, -r);
     QCOMPARE(shown.copy(inside), drawn.copy(inside));
+}
+
+void TestMainWindowLook::programShowsNativelyOnWayland()
+{
+    if (!TestEnv::onWayland())
+        QSKIP(
+            "The program's own start under X11 is checked with the rest of its process (tst_vorlinprocess).");
+
+    // A user's home of its own, not the first start; no X display at all, and Qt left to choose.
+    QTemporaryDir home;
+    const QString programDir = home.filePath(QStringLiteral("data/vorlin"));
+    QVERIFY(QDir().mkpath(programDir));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/vorlin"))));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile marker(programDir + QStringLiteral("/first.INI"));
+    QVERIFY(marker.open(QIODevice::WriteOnly) && marker.write("\"true\"\r\n") > 0);
+    marker.close();
+    QFile tips(home.filePath(QStringLiteral("config/vorlin/vorlin.ini")));
+    QVERIFY(tips.open(QIODevice::WriteOnly) && tips.write("[Options]\nShow%20Tips%20at%20Startup=0\n") > 0);
+    tips.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), TestEnv::waylandDisplay());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+
+    QProcess vorlin;
+    vorlin.setProcessEnvironment(env);
+    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
+    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+    QVERIFY(vorlin.waitForStarted(10000));
+    auto cleanup = qScopeGuard([&vorlin] {
+        if (vorlin.state() != QProcess::NotRunning) {
+            vorlin.kill();
+            vorlin.waitForFinished(10000);
+        }
+    });
+
+    // Its windows show on the compositor's output (the main window, or first a message about the
+    // hotkeys where no desktop portal answers).
+    QImage screen;
+    QString error;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QTest::qWait(200);
+        screen = screenshot(&error);
+    } while (shownArea(screen).isEmpty() && vorlin.state() == QProcess::Running && waited.elapsed() < 30000);
+    keepForViewing(screen, QStringLiteral("program"));
+    QVERIFY2(vorlin.state() == QProcess::Running, "Vorlin ended without an X display");
+    QVERIFY2(!shownArea(screen).isEmpty(),
+             qPrintable(error.isEmpty() ? QStringLiteral("no window shows") : error));
+
+    ::kill(pid_t(vorlin.processId()), SIGTERM);
+    QVERIFY2(vorlin.waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
+    QCOMPARE(vorlin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vorlin.exitCode(), 0);
+    QVERIFY(QFile::exists(programDir + QStringLiteral("/settings9.INI")));
 }
 
 VORLIN_WINDOW_TEST_MAIN(TestMainWindowLook, true)
