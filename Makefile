@@ -11,7 +11,8 @@ PREFIX ?= /usr/local
 PACKAGES := qt6-base-dev libpulse-dev libxcb1-dev libxcb-keysyms1-dev lame \
 	pulseaudio pulseaudio-utils pavucontrol xvfb xdotool x11-utils sox cmake g++ make \
 	pkg-config xdg-utils ccache procps desktop-file-utils appstream dpkg-dev file man-db \
-	pipewire pipewire-pulse pipewire-bin wireplumber dbus trayer python3-dbus python3-gi
+	pipewire pipewire-pulse pipewire-bin wireplumber dbus trayer python3-dbus python3-gi \
+	qt6-wayland weston
 
 .PHONY: deps build run test bench release-build install uninstall package clean
 
@@ -39,6 +40,8 @@ test: deps
 	scripts/test-services.sh --server pulseaudio run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2
 	@# Users run either server: the sound-server tests again on PipeWire's PulseAudio server.
 	scripts/test-services.sh --server pipewire run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2 -L sound
+	@# Users run either display server: the window tests again on a headless Wayland compositor.
+	scripts/test-services.sh --display wayland run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2 -L window
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVORLIN_TESTS=OFF >/dev/null

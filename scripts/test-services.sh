@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Private services for the tests: an Xvfb display and a sound server of their own, either the
-# classic PulseAudio daemon or PipeWire with its PulseAudio server (pipewire-pulse).
+# Private services for the tests: a display server and a sound server of their own. The display is
+# an Xvfb X server, or in the Wayland mode a headless weston compositor (and then no X display at
+# all); the sound server is the classic PulseAudio daemon or PipeWire with its PulseAudio server
+# (pipewire-pulse).
 #
-#   scripts/test-services.sh [--server KIND] run -- COMMAND...   start them, run COMMAND, stop them
-#   scripts/test-services.sh [--server KIND] start               start them, print the environment
+#   scripts/test-services.sh [--server KIND] [--display D] run -- COMMAND...   start, run COMMAND, stop
+#   scripts/test-services.sh [--server KIND] [--display D] start               start, print the environment
 #   scripts/test-services.sh stop DIR                            stop the services started into DIR
 #
 # KIND is pulseaudio (the default) or pipewire; the environment variable VORLIN_SOUND_SERVER
 # chooses it too. The tests learn which one runs from VORLIN_TEST_SOUND_SERVER.
+#
+# D is x11 (the default) or wayland; VORLIN_DISPLAY_SERVER chooses it too. On X11 the tests find the
+# display in VORLIN_TEST_DISPLAY; on Wayland the compositor's socket in VORLIN_TEST_WAYLAND_DISPLAY
+# and its runtime folder (for weston-screenshooter) in VORLIN_TEST_WAYLAND_RUNTIME_DIR. Its
+# desktop is plain magenta, a colour that no window of the program shows, so that a screenshot
+# tells where a window lets the desktop through.
 #
 # The sound server has a null sink `vorlin_test_sink` and a source `vorlin_test_source` remapped
 # from that sink's monitor, both set as defaults: whatever a test plays into the sink can be
@@ -18,6 +26,7 @@
 set -euo pipefail
 
 server_kind=${VORLIN_SOUND_SERVER:-pulseaudio}
+display_kind=${VORLIN_DISPLAY_SERVER:-x11}
 server= # the sound server's address, once started
 pwenv=() # (PipeWire) the environment its programs run in
 
@@ -62,13 +71,12 @@ LUA
         PIPEWIRE_RUNTIME_DIR="$dir/runtime" HOME="$dir/home" XDG_CONFIG_HOME="$dir/pwconfig"
         XDG_STATE_HOME="$dir/pwstate" DBUS_SESSION_BUS_ADDRESS="$bus")
     spawn "$dir" dbus "${pwenv[@]}" dbus-daemon --session --nofork --nopidfile --address="$bus"
-    local i
-    for i in $(seq 1 50); do
+    for _ in $(seq 1 50); do
         [ -S "$dir/runtime/bus" ] && break
         sleep 0.1
     done
     spawn "$dir" pipewire "${pwenv[@]}" pipewire
-    for i in $(seq 1 50); do
+    for _ in $(seq 1 50); do
         [ -S "$dir/runtime/pipewire-0" ] && break
         sleep 0.1
     done
@@ -79,7 +87,7 @@ LUA
 
 # The private session bus. It activates no services: a name is there only if a test put it there.
 start_session_bus() {
-    local dir=$1 i
+    local dir=$1
     local socket="$dir/runtime/session-bus"
     cat >"$dir/session-bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -97,7 +105,7 @@ start_session_bus() {
 CONF
     dbus-daemon --config-file="$dir/session-bus.conf" --nofork --nopidfile >"$dir/session-bus.log" 2>&1 &
     echo $! >"$dir/session-bus.pid"
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         [ -S "$socket" ] && break
         sleep 0.1
     done
@@ -117,12 +125,34 @@ stop_session_bus() {
     kill -9 "$pid" 2>/dev/null || true
 }
 
-start_services() {
+# Headless weston with a runtime folder of its own; --debug allows weston-screenshooter. The shell
+# neither locks nor blanks the output, and shows no panel over the windows.
+start_weston() {
     local dir=$1
-    mkdir -p "$dir/runtime" "$dir/home" "$dir/data" "$dir/config" "$dir/cache"
-    chmod 700 "$dir/runtime"
-    : >"$dir/started"
+    mkdir -p "$dir/wayland"
+    chmod 700 "$dir/wayland"
+    cat >"$dir/weston.ini" <<INI
+[core]
+idle-time=0
 
+[shell]
+panel-position=none
+background-color=0xffff00ff
+locking=false
+INI
+    spawn "$dir" weston env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$dir/wayland" \
+        weston --backend=headless-backend.so --socket=vorlin-test --use-pixman --width=1280 --height=1024 \
+        --config="$dir/weston.ini" --debug
+    for _ in $(seq 1 100); do
+        [ -S "$dir/wayland/vorlin-test" ] && break
+        sleep 0.1
+    done
+    [ -S "$dir/wayland/vorlin-test" ] || { echo "test-services: weston did not start" >&2; cat "$dir/weston.log" >&2; return 1; }
+}
+
+# Sets the caller's display to the one Xvfb took.
+start_xvfb() {
+    local dir=$1
     # Xvfb on the first free display from :90 on; -displayfd tells which one it took. -noreset: an X
     # server resets when its last client leaves, and a program started in that moment (the next start
     # of Vorlin in a test) cannot connect.
@@ -130,13 +160,28 @@ start_services() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     echo xvfb >>"$dir/started"
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         [ -s "$fdfile" ] && break
         sleep 0.1
     done
     [ -s "$fdfile" ] || { echo "test-services: Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
-    local display=":$(head -n1 "$fdfile")"
+    display=":$(head -n1 "$fdfile")"
+}
+
+start_services() {
+    local dir=$1 display=
+    mkdir -p "$dir/runtime" "$dir/home" "$dir/data" "$dir/config" "$dir/cache"
+    chmod 700 "$dir/runtime"
+    : >"$dir/started"
+
+    case "$display_kind" in
+    x11) start_xvfb "$dir" ;;
+    wayland) start_weston "$dir" ;;
+    *)
+        echo "test-services: unknown display server '$display_kind' (x11 or wayland)" >&2
+        return 1
+        ;;
+    esac
 
     case "$server_kind" in
     pulseaudio) start_pulseaudio "$dir" ;;
@@ -146,7 +191,7 @@ start_services() {
         return 1
         ;;
     esac
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         PULSE_SERVER=$server pactl info >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -167,7 +212,7 @@ start_services() {
         "${p[@]}" load-module module-remap-source source_name=vorlin_test_source \
             master=vorlin_test_sink.monitor source_properties=device.description=VorlinTestSource >/dev/null
         # The session manager picks up new devices on its own time; the defaults are set once it has.
-        for i in $(seq 1 50); do
+        for _ in $(seq 1 50); do
             "${p[@]}" set-default-sink vorlin_test_sink 2>/dev/null &&
                 "${p[@]}" set-default-source vorlin_test_source 2>/dev/null &&
                 "${p[@]}" info | grep -q '^Default Source: vorlin_test_source$' &&
@@ -189,10 +234,23 @@ start_services() {
         PULSE_SERVER=$server pacat -p --raw --rate=44100 --channels=1 --format=s16le -d vorlin_test_sink \
             >/dev/null 2>&1 || true
 
-    cat >"$dir/env" <<ENV
+    # Only the private display server: nothing reaches the desktop of whoever runs the tests.
+    if [ "$display_kind" = wayland ]; then
+        cat >"$dir/env" <<ENV
+unset DISPLAY
+export WAYLAND_DISPLAY=$dir/wayland/vorlin-test
+export VORLIN_TEST_WAYLAND_DISPLAY=$dir/wayland/vorlin-test
+export VORLIN_TEST_WAYLAND_RUNTIME_DIR=$dir/wayland
+ENV
+    else
+        cat >"$dir/env" <<ENV
+unset WAYLAND_DISPLAY
 export DISPLAY=$display
-export PULSE_SERVER=$server
 export VORLIN_TEST_DISPLAY=$display
+ENV
+    fi
+    cat >>"$dir/env" <<ENV
+export PULSE_SERVER=$server
 export VORLIN_TEST_PULSE_SERVER=$server
 export VORLIN_TEST_SOUND_SERVER=$server_kind
 export XDG_DATA_HOME=$dir/data
@@ -231,6 +289,8 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --server) server_kind=${2:?"--server needs pulseaudio or pipewire"}; shift 2 ;;
     --server=*) server_kind=${1#--server=}; shift ;;
+    --display) display_kind=${2:?"--display needs x11 or wayland"}; shift 2 ;;
+    --display=*) display_kind=${1#--display=}; shift ;;
     *) break ;;
     esac
 done
@@ -246,7 +306,7 @@ run)
     start_services "$dir"
     # shellcheck disable=SC1091
     source "$dir/env"
-    echo "test-services: display $DISPLAY, $server_kind sound server $PULSE_SERVER"
+    echo "test-services: display ${DISPLAY:-$WAYLAND_DISPLAY}, $server_kind sound server $PULSE_SERVER"
     set +e
     "$@"
     rc=$?
@@ -263,7 +323,7 @@ stop)
     stop_services "${2:?directory}"
     ;;
 *)
-    echo "usage: $0 [--server pulseaudio|pipewire] run -- COMMAND... | start | stop DIR" >&2
+    echo "usage: $0 [--server pulseaudio|pipewire] [--display x11|wayland] run -- COMMAND... | start | stop DIR" >&2
     exit 2
     ;;
 esac

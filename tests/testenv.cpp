@@ -20,6 +20,27 @@ QString display()
     return qEnvironmentVariable("VORLIN_TEST_DISPLAY");
 }
 
+QString waylandDisplay()
+{
+    return qEnvironmentVariable("VORLIN_TEST_WAYLAND_DISPLAY");
+}
+
+bool onWayland()
+{
+    return !waylandDisplay().isEmpty();
+}
+
+void selectWindowPlatform(bool onX11)
+{
+    if (onWayland()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        qputenv("WAYLAND_DISPLAY", waylandDisplay().toLocal8Bit());
+    } else if (onX11 && !display().isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", display().toLocal8Bit());
+    }
+}
+
 QString sessionBus()
 {
     return qEnvironmentVariable("VORLIN_TEST_SESSION_BUS");

@@ -15,6 +15,15 @@ QString soundServer();
 bool onPipeWire();
 // The private X display, or an empty text.
 QString display();
+// The private Wayland compositor's socket (a path), or an empty text. There is one only in the
+// Wayland mode of the services, which starts no X display.
+QString waylandDisplay();
+// The window tests run on the private Wayland compositor (the services' Wayland mode).
+bool onWayland();
+// Chooses the Qt platform before the test's QApplication exists: the private Wayland compositor
+// when there is one; otherwise the private X display when onX11 is true and the display is there;
+// otherwise the one the environment sets (offscreen under ctest).
+void selectWindowPlatform(bool onX11);
 // The private D-Bus session bus's address, or an empty text.
 QString sessionBus();
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
@@ -27,6 +36,11 @@ bool makeTone(const QString &path, double frequency, double seconds, double ampl
               int channels = 2, bool square = false);
 
 } // namespace TestEnv
+
+// The main() of a window test (ctest label `window`): QTEST_MAIN on the platform chosen by
+// selectWindowPlatform(onX11), so `make test` runs it under X11 and again under Wayland.
+#define VORLIN_WINDOW_TEST_MAIN(TestObject, onX11)                                                           \
+    QTEST_MAIN_WRAPPER(TestObject, TestEnv::selectWindowPlatform(onX11); QTEST_MAIN_SETUP())
 
 // Fails the current test (with a message naming what is missing) when the service is absent.
 #define REQUIRE_SOUND_SERVER()                                                                               \

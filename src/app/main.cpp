@@ -92,7 +92,20 @@ int main(int argc, char **argv)
         window.activateWindow();
     });
 
+    // A signal or a logout while the load waits on a message: quit() does nothing before the event
+    // loop below runs, so the message's own loop is ended, and with it the start.
+    bool loaded = false;
+    QObject::connect(
+        &window, &MainWindow::shutDownFinished, &app,
+        [&loaded] {
+            if (!loaded)
+                QApplication::exit(0);
+        },
+        Qt::QueuedConnection);
     window.load();
+    loaded = true;
+    if (window.isShutDown())
+        return 0;
     Launcher launcher(&userSettings, &window);
     QObject::connect(&launcher, &Launcher::sourceWizardRequested, &window, &MainWindow::showSourceWizard);
     launcher.start();

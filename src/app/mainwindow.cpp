@@ -58,6 +58,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -108,6 +109,15 @@ const char *const kNoTrayText =
     "could not be brought back. Vorlin minimizes its window instead.";
 const char *const kTrayToolTip = "Right Click For Options";
 
+// The rounded outline of the window's face.
+constexpr qreal kCornerRadius = 10;
+
+// A Wayland client cannot place its window nor learn where it is: the compositor does both.
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
@@ -118,7 +128,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     setWindowTitle(QStringLiteral("Vorlin"));
     // The tray icon shows the window's icon.
     setWindowIcon(AppInfo::windowIcon());
-    setAttribute(Qt::WA_TranslucentBackground, false);
+    // The face is painted in its rounded outline on a transparent ground, so the corners show the
+    // desktop wherever windows are composited (always on Wayland); the mask set on resize cuts them
+    // off where they are not (a bare X server).
+    setAttribute(Qt::WA_TranslucentBackground, true);
     buildUi();
 
     m_options = new OptionsStore(m_services.programDir, m_services.prompts, this);
@@ -390,7 +403,7 @@ void MainWindow::paintEvent(QPaintEvent *)
     g.setColorAt(0.08, QColor(0x2a, 0x31, 0x3d));
     g.setColorAt(1.0, QColor(0x1b, 0x20, 0x29));
     QPainterPath path;
-    path.addRoundedRect(r, 10, 10);
+    path.addRoundedRect(r, kCornerRadius, kCornerRadius);
     p.fillPath(path, g);
     p.setPen(QPen(QColor(0x0e, 0x11, 0x16), 1));
     p.drawPath(path);
@@ -402,16 +415,26 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitLayoutToSize();
+    // X11 shapes the window by this mask; on Wayland it is the input region, so the corners let
+    // clicks through to what they show.
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+bool MainWindow::startSystemMove()
+{
+    QWindow *window = windowHandle();
+    return window && window->startSystemMove();
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    // The background moves the window; other buttons do nothing.
+    // The background moves the window; other buttons do nothing. The compositor's or window
+    // manager's own move is the only one a Wayland window has; where the platform offers none (a
+    // bare X server) the window follows the pointer itself.
     if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
+        m_dragging = !startSystemMove();
         m_dragOrigin = event->position().toPoint();
     }
 }
@@ -478,6 +501,8 @@ void MainWindow::readSettingsFile()
         return;
     }
     const MainWindowSettings &s = *read;
+    m_storedLeft = s.windowLeft;
+    m_storedTop = s.windowTop;
     if (s.pinOnTop == 1)
         AlwaysOnTop(true);
 
@@ -529,8 +554,15 @@ void MainWindow::writeSettingsFiles()
     s.OptAutostopSizeMB = m_options->intOption(Opt::AutostopSizeMB);
     s.OptAutostopLengthMin = m_options->intOption(Opt::AutostopLengthMin);
     s.setWindowHeight(float(height() * kTwipsPerPixel));
-    s.windowLeft = float(x() * kTwipsPerPixel);
-    s.windowTop = float(y() * kTwipsPerPixel);
+    if (compositorPlacesWindows()) {
+        // What this client is told of its position on Wayland means nothing: the stored one goes
+        // back unchanged for the next X11 session.
+        s.windowLeft = m_storedLeft;
+        s.windowTop = m_storedTop;
+    } else {
+        s.windowLeft = float(x() * kTwipsPerPixel);
+        s.windowTop = float(y() * kTwipsPerPixel);
+    }
     s.OptOutputWav = m_options->boolOption(Opt::OutputWav);
     s.OptOutputMp3 = m_options->boolOption(Opt::OutputMp3);
     s.carriedText = m_carriedText;
@@ -762,6 +794,9 @@ void MainWindow::trayExit()
 void MainWindow::AlwaysOnTop(bool on)
 {
     m_pinned = on;
+    // On Wayland Qt hands the hint to the compositor through the shell protocols that carry one; the
+    // common desktop shell (xdg-shell) has none, and there the window is simply not pinned, while
+    // the pin state is kept and written back for the next X11 session.
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (visible)

@@ -148,6 +148,10 @@ signals:
     void shutDownFinished();
 
 protected:
+    // Asks the compositor or window manager to move the window with the pointer (a left-button press
+    // on a drag handle); false where the platform offers no such move.
+    virtual bool startSystemMove();
+
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -214,6 +218,11 @@ private:
     QString m_sizeMode;
     bool m_pinned = false;
     bool m_shutDown = false;
+    // The position the settings file gave (twips). It is not applied: the window manager or the
+    // compositor places the window at start. Where the window cannot learn its position (Wayland)
+    // it is written back as it came.
+    float m_storedLeft = 0;
+    float m_storedTop = 0;
 
     QPoint m_dragOrigin;
     bool m_dragging = false;

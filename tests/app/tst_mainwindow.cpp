@@ -19,6 +19,7 @@
 #include "platform/autostart.h"
 #include "platform/mixerlauncher.h"
 #include "platform/prompts.h"
+#include "testenv.h"
 #include "windows/wavpostsavewindow.h"
 #include "wizards/screenshotwindows.h"
 #include "wizards/sourceselectionwizard.h"
@@ -75,6 +76,23 @@ QString readMixerLog()
 }
 } // namespace
 
+// The main window with the platform's move answered by the test: counts the requests for a move
+// by the compositor or window manager.
+class MoveWatchingWindow : public MainWindow
+{
+public:
+    using MainWindow::MainWindow;
+    int moveRequests = 0;
+    bool platformMoves = true;
+
+protected:
+    bool startSystemMove() override
+    {
+        ++moveRequests;
+        return platformMoves;
+    }
+};
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -102,6 +120,10 @@ private slots:
     void sourceWizardAtTheFirstStartOnly();
     void sourceWizardChangesNoOptionAndNoFile();
     void dragOnlyWithLeftButton();
+    void dragHandlesAskThePlatformToMove_data();
+    void dragHandlesAskThePlatformToMove();
+    void storedPositionAndPinWrittenBack_data();
+    void storedPositionAndPinWrittenBack();
     void optionsButtonShowsTheOptionsWindow();
     void unattendedYesShowsTheAutostopTab();
     void optionsChangedInTheWindowSurviveARestart();
@@ -150,11 +172,15 @@ void TestMainWindow::settingsFileBytesThroughTheWindow()
     w->resize(w->width(), 390);
     w->move(80, 60);
     w->writeSettingsFiles();
-    QCOMPARE(
-        rig.file(QStringLiteral("settings9.INI")),
-        QByteArray("1,0,700,70,5850,5850,1200,900,#FALSE#,#TRUE#,5850,\"\",\"\",14876158,12632256,986895,"
-                   "14876158,12632256,986895,0,0,0\r\n"));
-    QCOMPARE(rig.file(QStringLiteral("settingsxy.INI")), QByteArray("900,1200\r\n"));
+    // A Wayland window cannot tell where it is: it writes back the position it was given, none at a
+    // first start.
+    const QByteArray leftTop = TestEnv::onWayland() ? "0,0" : "1200,900";
+    const QByteArray topLeft = TestEnv::onWayland() ? "0,0" : "900,1200";
+    QCOMPARE(rig.file(QStringLiteral("settings9.INI")),
+             "1,0,700,70,5850,5850," + leftTop +
+                 ",#FALSE#,#TRUE#,5850,\"\",\"\",14876158,12632256,986895,"
+                 "14876158,12632256,986895,0,0,0\r\n");
+    QCOMPARE(rig.file(QStringLiteral("settingsxy.INI")), topLeft + "\r\n");
 }
 
 void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
@@ -620,7 +646,9 @@ void TestMainWindow::sourceWizardAtTheFirstStartOnly()
         QVERIFY(wizard);
         QVERIFY(wizard->isVisible());
         QCOMPARE(wizard->currentPage(), SourceSelectionWizard::Page::S);
-        QTRY_COMPARE(QApplication::activeWindow(), wizard.data());
+        // On Wayland the compositor alone gives the keyboard focus (the headless one has no keyboard).
+        if (!TestEnv::onWayland())
+            QTRY_COMPARE(QApplication::activeWindow(), wizard.data());
 
         Launcher launcher(&rig.settings, w.get());
         connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &MainWindow::showSourceWizard);
@@ -703,6 +731,87 @@ void TestMainWindow::dragOnlyWithLeftButton()
     QApplication::sendEvent(w.get(), &moveLeft);
     QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(45, 120));
     QCOMPARE(w->pos(), start + QPoint(40, 20));
+}
+
+void TestMainWindow::dragHandlesAskThePlatformToMove_data()
+{
+    QTest::addColumn<QString>("handle"); // a child's name; empty: the window's background
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("moveRequests");
+    QTest::newRow("background, left") << QString() << Qt::LeftButton << 1;
+    QTest::newRow("background, right") << QString() << Qt::RightButton << 0;
+    QTest::newRow("background, middle") << QString() << Qt::MiddleButton << 0;
+    QTest::newRow("title, left") << QStringLiteral("Image2") << Qt::LeftButton << 1;
+    QTest::newRow("title, right") << QStringLiteral("Image2") << Qt::RightButton << 0;
+    QTest::newRow("L, left") << QStringLiteral("Picture1") << Qt::LeftButton << 1;
+    QTest::newRow("R, left") << QStringLiteral("Picture6") << Qt::LeftButton << 1;
+    QTest::newRow("R, right") << QStringLiteral("Picture6") << Qt::RightButton << 0;
+    QTest::newRow("a button is no handle") << QStringLiteral("command11") << Qt::LeftButton << 0;
+}
+
+void TestMainWindow::dragHandlesAskThePlatformToMove()
+{
+    QFETCH(QString, handle);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, moveRequests);
+    MainWindowRig rig;
+    MoveWatchingWindow w(rig.services);
+    w.load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPoint at(5, 100);
+    if (!handle.isEmpty()) {
+        auto *child = w.findChild<QWidget *>(handle);
+        QVERIFY(child);
+        at = child->mapTo(&w, child->rect().center());
+    }
+    const QPoint start = w.pos();
+
+    // Through the window, as the platform delivers a click: the press finds the widget under it.
+    QTest::mousePress(w.windowHandle(), button, {}, at);
+    QTest::mouseMove(w.windowHandle(), at + QPoint(40, 20));
+    QTest::mouseRelease(w.windowHandle(), button, {}, at + QPoint(40, 20));
+    QCOMPARE(w.moveRequests, moveRequests);
+    // The compositor moves the window from here; it does not also follow the pointer itself.
+    QCOMPARE(w.pos(), start);
+}
+
+void TestMainWindow::storedPositionAndPinWrittenBack_data()
+{
+    QTest::addColumn<int>("pin");
+    QTest::newRow("not pinned") << 0;
+    QTest::newRow("pinned") << 1;
+}
+
+void TestMainWindow::storedPositionAndPinWrittenBack()
+{
+    QFETCH(int, pin);
+    MainWindowRig rig;
+    QVERIFY(
+        rig.writeFile(QStringLiteral("settings9.INI"),
+                      "0,0,0,0,5850,5850,4500,3000,#TRUE#,#FALSE#,5850,\"\",\"\",14876158,12632256,986895,"
+                      "14876158,12632256,986895,0,0," +
+                          QByteArray::number(pin) + "\r\n"));
+    auto w = rig.make();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->isPinned(), pin == 1);
+    QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), pin == 1);
+    w->move(80, 60);
+    w->writeSettingsFiles();
+
+    // The stored position is not applied: the window manager or compositor places the window. An
+    // X11 window writes where it is now; a Wayland one cannot tell, and writes back what it was given.
+    const QByteArray left = TestEnv::onWayland() ? "4500" : "1200";
+    const QByteArray top = TestEnv::onWayland() ? "3000" : "900";
+    const QList<QByteArray> fields = rig.file(QStringLiteral("settings9.INI")).trimmed().split(',');
+    QCOMPARE(fields.size(), 22);
+    QCOMPARE(fields.at(6), left);
+    QCOMPARE(fields.at(7), top);
+    QCOMPARE(fields.at(21), QByteArray::number(pin));
+    QCOMPARE(rig.file(QStringLiteral("settingsxy.INI")), top + "," + left + "\r\n");
+    // Nothing about either is told: a platform that cannot pin simply does not.
+    QCOMPARE(rig.prompts.texts(), QStringList());
 }
 
 void TestMainWindow::optionsButtonShowsTheOptionsWindow()
@@ -922,6 +1031,9 @@ void TestMainWindow::shownWindowTakesTheDesignSizes()
 
 void TestMainWindow::everyButtonAnswersTheKeyboard()
 {
+    if (TestEnv::onWayland())
+        QSKIP("On Wayland the compositor alone gives the keyboard focus, and the headless one has no "
+              "keyboard: no window of the test becomes active.");
     MainWindowRig rig;
     auto w = rig.make();
     w->show();
@@ -980,5 +1092,5 @@ void TestMainWindow::dialogsKeepTheDesktopLook()
     }
 }
 
-QTEST_MAIN(TestMainWindow)
+VORLIN_WINDOW_TEST_MAIN(TestMainWindow, false)
 #include "tst_mainwindow.moc"

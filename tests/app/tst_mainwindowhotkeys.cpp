@@ -1,6 +1,8 @@
 // The main window with the real hotkey services: X11 key grabs on the private display (keys typed
 // with xdotool, other programs' grabs made by a second X client) and the shortcuts portal as on
 // Wayland (the fake portal on the private session bus). The device is the command-recording fake.
+// Under X11 the window is on the private X display; in the Wayland pass on the private compositor,
+// where only the portal can give hotkeys.
 #include "app/mainwindow.h"
 #include "controls/lcddisplay.h"
 #include "controls/xpbs.h"
@@ -8,6 +10,7 @@
 #include "fakes/fakeportal.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/otherxclient.h"
+#include "platform/globalhotkeys.h"
 #include "platform/portalglobalhotkeys.h"
 #include "platform/xcbglobalhotkeys.h"
 #include "testenv.h"
@@ -32,6 +35,7 @@ class TestMainWindowHotkeys : public QObject
 {
     Q_OBJECT
 private slots:
+    void platformChoosesItsHotkeys();
     void x11KeyHeldElsewhereFailsAlone();
     void x11NoGrabAtAllToldOnce();
     void portalShortcutsRunTheirOperations_data();
@@ -39,8 +43,23 @@ private slots:
     void portalRefusalToldOnce();
 };
 
+void TestMainWindowHotkeys::platformChoosesItsHotkeys()
+{
+    // Wayland lets no client grab keys: there the portal asks the desktop for them.
+    const std::unique_ptr<GlobalHotkeys> hotkeys = GlobalHotkeys::forPlatform();
+    if (TestEnv::onWayland())
+        QVERIFY(dynamic_cast<PortalGlobalHotkeys *>(hotkeys.get()));
+    else if (!TestEnv::display().isEmpty())
+        QVERIFY(dynamic_cast<XcbGlobalHotkeys *>(hotkeys.get()));
+    else
+        REQUIRE_DISPLAY();
+}
+
 void TestMainWindowHotkeys::x11KeyHeldElsewhereFailsAlone()
 {
+    if (TestEnv::onWayland())
+        QSKIP(
+            "Key grabs on the root window are X11's; a Wayland client has none (the portal tests cover it).");
     REQUIRE_DISPLAY();
     OtherXClient other;
     QVERIFY(other.grab(OtherXClient::F4, OtherXClient::Control));
@@ -73,6 +92,9 @@ void TestMainWindowHotkeys::x11KeyHeldElsewhereFailsAlone()
 
 void TestMainWindowHotkeys::x11NoGrabAtAllToldOnce()
 {
+    if (TestEnv::onWayland())
+        QSKIP(
+            "Key grabs on the root window are X11's; a Wayland client has none (the portal tests cover it).");
     REQUIRE_DISPLAY();
     OtherXClient other;
     for (std::uint32_t key : {OtherXClient::F3, OtherXClient::F4, OtherXClient::F5})
@@ -147,16 +169,7 @@ void TestMainWindowHotkeys::portalRefusalToldOnce()
         QVERIFY(!w->hotkeyRegistered(id));
 }
 
-int main(int argc, char **argv)
-{
-    // Key grabs need the real X display, not the offscreen platform the other tests use.
-    if (!TestEnv::display().isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qputenv("DISPLAY", TestEnv::display().toLocal8Bit());
-    }
-    QApplication app(argc, argv);
-    TestMainWindowHotkeys test;
-    return QTest::qExec(&test, argc, argv);
-}
+// Key grabs need the real X display, not the offscreen platform the other tests use.
+VORLIN_WINDOW_TEST_MAIN(TestMainWindowHotkeys, true)
 
 #include "tst_mainwindowhotkeys.moc"

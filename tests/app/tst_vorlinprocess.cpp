@@ -1,5 +1,6 @@
 // The installed program as a user starts it: on a display, with a sound server, ended by the
 // session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
+#include "fakes/otherxclient.h"
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
@@ -182,6 +183,7 @@ class TestVorlinProcess : public QObject
 private slots:
     void endsInOrderOnSignal_data();
     void endsInOrderOnSignal();
+    void signalWhileTheStartsMessageIsOpen();
     void hotkeysRecordAnAutosavedTake();
     void takeOutlivesTheEnd_data();
     void takeOutlivesTheEnd();
@@ -222,6 +224,30 @@ void TestVorlinProcess::endsInOrderOnSignal()
         QVERIFY2(f.open(QIODevice::ReadOnly), name);
         QVERIFY2(f.readAll().endsWith("\r\n"), name);
     }
+}
+
+void TestVorlinProcess::signalWhileTheStartsMessageIsOpen()
+{
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    // Another program holds all three keys: the load stops at "No Hotkey could be registered."
+    OtherXClient other;
+    for (std::uint32_t key : {OtherXClient::F3, OtherXClient::F4, OtherXClient::F5})
+        QVERIFY(other.grab(key, OtherXClient::Control));
+
+    Home home;
+    home.seenBefore();
+    Vorlin vorlin(home);
+    QVERIFY(vorlin.process().waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(vorlin.pid()).isEmpty(), 30000);
+    QVERIFY(!QFile::exists(home.programDir() + QStringLiteral("/settings9.INI")));
+
+    // Nobody is there to answer it: the signal ends Vorlin all the same, its settings written.
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
+    QCOMPARE(vorlin.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vorlin.process().exitCode(), 0);
+    QVERIFY(QFile::exists(home.programDir() + QStringLiteral("/settings9.INI")));
 }
 
 void TestVorlinProcess::hotkeysRecordAnAutosavedTake()
