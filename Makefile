@@ -43,10 +43,16 @@ test: deps
 	@# Users run either display server: the window tests again on a headless Wayland compositor.
 	scripts/test-services.sh --display wayland run -- ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j2 -L window
 
+# BENCH_SECONDS: each measured stretch (a shorter one while trying changes); BENCH_ONLY: the
+# benchmarks to run by name (program, recording, meter), all when empty.
+BENCH_SECONDS ?= 60
+BENCH_ONLY ?=
 bench: deps
 	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVORLIN_TESTS=OFF >/dev/null
 	cmake --build $(BENCH_BUILD_DIR) -j$(JOBS)
-	scripts/test-services.sh run -- bench/run-benchmarks.sh $(BENCH_BUILD_DIR)
+	BENCH_PROGRAM_SECONDS=$(BENCH_SECONDS) BENCH_RECORDING_SECONDS=$(BENCH_SECONDS) \
+	  BENCH_METER_SECONDS=$(BENCH_SECONDS) BENCH_ONLY="$(BENCH_ONLY)" \
+	  scripts/test-services.sh run -- bench/run-benchmarks.sh $(BENCH_BUILD_DIR)
 
 release-build: deps
 	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVORLIN_TESTS=OFF -DVORLIN_BENCH=OFF \

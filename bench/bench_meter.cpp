@@ -34,6 +34,11 @@ public:
         ++messages;
     }
     bool question(const QString &, Icon, const QString &) override { return false; }
+    Answer questionWithCancel(const QString &, Icon, const QString &) override { return Answer::Cancel; }
+    int choose(const QString &, const QStringList &, int, int escapeButton, Icon, const QString &) override
+    {
+        return escapeButton;
+    }
     QString saveFileName(const QString &, const QString &, const QString &, const QString &) override
     {
         return {};

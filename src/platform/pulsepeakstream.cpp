@@ -45,6 +45,7 @@ bool PulsePeakStream::open(const QString &source, int blockBytes)
                 int(deadline.remainingTime()));
             ok = !m_lookup && m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY;
         }
+        noteState();
     }
     if (!ok)
         close();
@@ -57,6 +58,7 @@ bool PulsePeakStream::startCapture(const QString &source, int blockBytes)
     m_blocks.reset(blockBytes);
     m_lookup = pa_context_get_source_info_by_name(
         m_connection->context(), sourceLookupName(source).constData(), &PulsePeakStream::onSourceInfo, this);
+    noteState();
     return m_lookup != nullptr;
 }
 
@@ -70,6 +72,7 @@ void PulsePeakStream::onSourceInfo(pa_context *, const pa_source_info *info, int
         pa_operation_unref(self->m_lookup);
         self->m_lookup = nullptr;
     }
+    self->noteState();
     self->m_connection->wake();
 }
 
@@ -109,6 +112,7 @@ void PulsePeakStream::stopCapture()
         m_lookup = nullptr;
     }
     releaseStream(m_stream);
+    noteState();
 }
 
 void PulsePeakStream::switchSource(const QString &source, int blockBytes)
@@ -133,22 +137,26 @@ void PulsePeakStream::close()
         }
         m_connection.reset();
     }
+    m_ended = true;
     clearPending();
 }
 
 bool PulsePeakStream::hasEnded() const
 {
-    if (!m_connection)
-        return true;
-    PulseConnection::Locker lock(m_connection.get());
-    if (m_lookup)
-        return false; // still starting
-    return !m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
+    return m_ended.load();
+}
+
+void PulsePeakStream::noteState()
+{
+    // Still starting while the source is looked up.
+    m_ended = !m_lookup && (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)));
 }
 
 void PulsePeakStream::onState(pa_stream *, void *userdata)
 {
-    static_cast<PulsePeakStream *>(userdata)->m_connection->wake();
+    auto *self = static_cast<PulsePeakStream *>(userdata);
+    self->noteState();
+    self->m_connection->wake();
 }
 
 void PulsePeakStream::onRead(pa_stream *, size_t, void *userdata)
@@ -159,7 +167,9 @@ void PulsePeakStream::onRead(pa_stream *, size_t, void *userdata)
 void PulsePeakStream::readAvailable()
 {
     const auto completed = [this](int peak) { push(peak); };
-    while (m_stream && pa_stream_readable_size(m_stream) > 0) {
+    // Every call into the library checks for a fork with a system call: peek until the queue is
+    // empty rather than ask its size first.
+    while (m_stream) {
         const void *data = nullptr;
         size_t size = 0;
         if (pa_stream_peek(m_stream, &data, &size) < 0 || size == 0)

@@ -8,6 +8,7 @@
 #include <QMutex>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 struct pa_context;
@@ -58,6 +59,9 @@ private:
     void stopCapture();
     void readAvailable();
 
+    // (Lock held, or on the loop thread.) Brings m_ended up to date after the lookup or the stream
+    // changed.
+    void noteState();
     void push(int peak);
     void clearPending();
 
@@ -69,6 +73,10 @@ private:
     ChannelMixdown m_mixdown; // the source's channels to one
     QByteArray m_mixed;       // the last piece mixed down, its room kept for the next
     PeakBlocks m_blocks;      // the block being filled
+
+    // Whether the capture has ended, as hasEnded() tells: the meter asks on every display tick, and
+    // the answer must not wait for the connection's lock.
+    std::atomic<bool> m_ended{true};
 
     QMutex m_pendingMutex;
     std::array<int, PendingCapacity> m_pending{};

@@ -58,7 +58,7 @@ int WaveAudioDevice::sendCommand(const QString &command, QString *answer)
 {
     if (answer)
         answer->clear();
-    const MciCommand parsed = MciCommand::parse(command);
+    const MciCommand parsed = m_commands.parse(command);
     if (parsed.result != Mci::Ok)
         return fail(parsed.result, parsed.detail);
     return execute(parsed, answer);
@@ -74,7 +74,10 @@ int WaveAudioDevice::execute(const MciCommand &command, QString *answer)
             close();
         return Mci::Ok;
     }
-    if (m_alias.isEmpty() || command.device.compare(m_alias, Qt::CaseInsensitive) != 0)
+    // The exact spelling first: a case-blind comparison folds every character, and the recorder
+    // always writes the alias as it opened it.
+    if (m_alias.isEmpty() ||
+        (command.device != m_alias && command.device.compare(m_alias, Qt::CaseInsensitive) != 0))
         return fail(Mci::DeviceNotOpen, QStringLiteral("no device is open as \"%1\"").arg(command.device));
     switch (command.verb) {
     case V::Close:

@@ -2,6 +2,7 @@
 
 #include "platform/mcichannel.h"
 #include "platform/mcicommand.h"
+#include "platform/mcicommandcache.h"
 #include "platform/pulseconnection.h"
 #include "platform/pulserecordstream.h"
 #include "platform/takelevels.h"
@@ -127,6 +128,8 @@ private:
     std::unique_ptr<SpoolWriter> m_spool;
     TakeSidecar m_sidecar;
 
+    // The recorder's status poll sends the same strings about fifty times a second.
+    MciCommandCache m_commands;
     QString m_alias; // empty while closed
     WavFile::Format m_format;
     MciCommand::TimeFormat m_timeFormat = MciCommand::TimeFormat::Milliseconds;

@@ -9,6 +9,8 @@ class TestChannelMixdown : public QObject
 private slots:
     void mix_data();
     void mix();
+    void everyStereoFrameGivesItsRoundedAverage_data();
+    void everyStereoFrameGivesItsRoundedAverage();
 };
 
 void TestChannelMixdown::mix_data()
@@ -65,6 +67,58 @@ void TestChannelMixdown::mix()
         got += out;
     }
     QCOMPARE(got.toHex(' '), mono.toHex(' '));
+}
+
+void TestChannelMixdown::everyStereoFrameGivesItsRoundedAverage_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::newRow("8 bits") << 8;
+    QTest::newRow("16 bits") << 16;
+}
+
+void TestChannelMixdown::everyStereoFrameGivesItsRoundedAverage()
+{
+    // Every pair of 8-bit samples; for 16 bits every pair of a coarse grid over the whole range with
+    // its neighbours, where rounding and the extremes are decided.
+    QFETCH(int, bits);
+    QList<int> values;
+    if (bits == 8) {
+        for (int v = 0; v < 256; ++v)
+            values << v - 128;
+    } else {
+        for (int v = -32768; v <= 32767; v += 257) {
+            for (int d = -1; d <= 1; ++d) {
+                if (v + d >= -32768 && v + d <= 32767)
+                    values << v + d;
+            }
+        }
+        values << -32768 << 32767;
+    }
+    QByteArray frames;
+    QByteArray expected;
+    for (int left : values) {
+        for (int right : values) {
+            const int mono = ChannelMixdown::average(left + right, 2);
+            if (bits == 8) {
+                frames += char(left + 128);
+                frames += char(right + 128);
+                expected += char(mono + 128);
+            } else {
+                for (int sample : {left, right}) {
+                    frames += char(sample & 0xff);
+                    frames += char((sample >> 8) & 0xff);
+                }
+                expected += char(mono & 0xff);
+                expected += char((mono >> 8) & 0xff);
+            }
+        }
+    }
+    ChannelMixdown mixdown;
+    mixdown.reset(bits, 2);
+    QByteArray out;
+    mixdown.mix(frames.constData(), frames.size(), &out);
+    QCOMPARE(out.size(), expected.size());
+    QVERIFY(out == expected);
 }
 
 QTEST_APPLESS_MAIN(TestChannelMixdown)
