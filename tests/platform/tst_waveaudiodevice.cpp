@@ -680,8 +680,12 @@ void TestWaveAudioDevice::longTakeIsContinuous()
     SEND_OK(device, QStringLiteral("save capture ") + file);
     WavAnalysis wav;
     QVERIFY2(wav.load(file), qPrintable(wav.error()));
-    // Everything up to the stop command is there, and nothing more.
-    QVERIFY2(qAbs(wav.seconds() - seconds) < 0.05,
+    // Everything up to the stop command is there, and nothing more. PipeWire may take a few of its
+    // ~21 ms quanta to start a new stream (once seen: 80 ms on a fresh server); what comes before
+    // the stream runs is not there to record. Gaps inside the take are checked below.
+    const double shortBy = seconds - wav.seconds();
+    const double startUp = TestEnv::onPipeWire() ? 0.15 : 0.05;
+    QVERIFY2(shortBy < startUp && shortBy > -0.05,
              qPrintable(QStringLiteral("%1 s of audio in %2 s").arg(wav.seconds()).arg(seconds)));
     QList<qint64> breaks = wav.discontinuities(997, 0, 0.02);
     if (TestEnv::onPipeWire()) {
