@@ -8,8 +8,8 @@
 
 #include "controls/meterbar.h"
 #include "meter/levelmeter.h"
-#include "platform/prompts.h"
-#include "platform/pulsepeakstream.h"
+#include "platform/audio/pulsepeakstream.h"
+#include "platform/desktop/prompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 //                    [--poll-ms 19]      the recorder's status poll; 0 measures the device alone
 //   vorlin_rec_bench --fragment-ms        prints the device's fragment size in milliseconds
 
-#include "platform/waveaudiodevice.h"
+#include "platform/audio/waveaudiodevice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,16 +1,14 @@
 #include "app/launcher.h"
 
-#include "platform/usersettings.h"
+#include "platform/desktop/usersettings.h"
+#include "platform/namedtimer.h"
 
 #include <QTimer>
 #include <QWidget>
 
 Launcher::Launcher(UserSettings *settings, QWidget *mainWindow, QObject *parent)
-    : QObject(parent), m_settings(settings), m_mainWindow(mainWindow), m_timer(new QTimer(this))
+    : QObject(parent), m_settings(settings), m_mainWindow(mainWindow), m_timer(makeNamedTimer(this, "frmTipTimer", 10, false, &Launcher::tick))
 {
-    m_timer->setObjectName(QStringLiteral("frmTipTimer"));
-    m_timer->setInterval(10);
-    connect(m_timer, &QTimer::timeout, this, &Launcher::tick);
 }
 
 void Launcher::start()

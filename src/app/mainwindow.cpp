@@ -24,17 +24,18 @@
 #include "options/recordingprofile.h"
 #include "options/timedrecording.h"
 #include "platform/appinfo.h"
-#include "platform/autostart.h"
-#include "platform/desktopservices.h"
-#include "platform/globalhotkeys.h"
-#include "platform/longrunsettings.h"
-#include "platform/mcichannel.h"
-#include "platform/mixerlauncher.h"
-#include "platform/prompts.h"
-#include "platform/pulsepeakstream.h"
+#include "platform/audio/mcichannel.h"
+#include "platform/audio/pulsepeakstream.h"
+#include "platform/audio/waveaudiodevice.h"
+#include "platform/desktop/autostart.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/globalhotkeys.h"
+#include "platform/desktop/longrunsettings.h"
+#include "platform/desktop/mixerlauncher.h"
+#include "platform/desktop/prompts.h"
+#include "platform/desktop/usersettings.h"
+#include "platform/namedtimer.h"
 #include "platform/resources.h"
-#include "platform/usersettings.h"
-#include "platform/waveaudiodevice.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
 #include "windows/recoveryoffer.h"
@@ -215,11 +216,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     wizardServices.programDir = m_services.programDir;
     m_sourceWizard = new SourceWizardOpener(wizardServices, this);
 
-    m_timer2000 = new QTimer(this);
-    m_timer2000->setObjectName(QStringLiteral("Timer2000"));
-    m_timer2000->setInterval(2000);
-    m_timer2000->setSingleShot(true);
-    connect(m_timer2000, &QTimer::timeout, this, &MainWindow::Timer2000Tick);
+    m_timer2000 = makeNamedTimer(this, "Timer2000", 2000, true, &MainWindow::Timer2000Tick);
     buildTrayMenu();
 
     // Timers that run from the window's creation.

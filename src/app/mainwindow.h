@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/recorderhost.h"
-#include "platform/systemtray.h"
+#include "platform/desktop/systemtray.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/sessionend.h"
 
 #include "app/mainwindow.h"
-#include "platform/unixsignals.h"
+#include "platform/desktop/unixsignals.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

@@ -2,7 +2,7 @@
 
 #include "automation/automation.h"
 #include "core/recorder.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QTimer>
 

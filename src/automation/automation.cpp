@@ -1,7 +1,6 @@
 #include "automation/automation.h"
 
 #include "controls/lcddisplay.h"
-#include "core/namedtimer.h"
 #include "core/recorder.h"
 #include "core/recorderhost.h"
 #include "core/statuspanel.h"
@@ -9,8 +8,9 @@
 #include "core/textnumber.h"
 #include "options/optionsstore.h"
 #include "options/unattendedtexts.h"
-#include "platform/desktopservices.h"
-#include "platform/prompts.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/prompts.h"
+#include "platform/namedtimer.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/recorder.h"
 #include "options/optionsstore.h"
-#include "platform/takelevels.h"
+#include "platform/audio/takelevels.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "controls/lcddisplay.h"
 
 #include "platform/bgrcolor.h"
+#include "platform/namedtimer.h"
 
 #include <QHash>
 #include <QImage>
@@ -291,10 +292,8 @@ const QImage &LcdDisplay::Private::glyphImage(QChar ch)
 LcdDisplay::LcdDisplay(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    d->timer = new QTimer(this);
+    d->timer = makeNamedTimer(this, "LcdAnimationTimer", animationTickMs, false, &LcdDisplay::advanceAnimation);
     d->timer->setTimerType(Qt::PreciseTimer);
-    d->timer->setInterval(animationTickMs);
-    connect(d->timer, &QTimer::timeout, this, &LcdDisplay::advanceAnimation);
 }
 
 LcdDisplay::~LcdDisplay() = default;

@@ -4,7 +4,7 @@
 #include "controls/buttoncursor.h"
 #include "controls/buttonsound.h"
 #include "controls/propertybag.h"
-#include "platform/desktopservices.h"
+#include "platform/desktop/desktopservices.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

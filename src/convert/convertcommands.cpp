@@ -2,8 +2,8 @@
 
 #include "convert/encoderrunner.h"
 #include "options/optionsstore.h"
-#include "platform/desktopservices.h"
-#include "platform/prompts.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/prompts.h"
 
 #include <QFileInfo>
 

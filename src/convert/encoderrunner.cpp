@@ -4,8 +4,9 @@
 #include "core/statuspanel.h"
 #include "core/takepaths.h"
 #include "options/optionsstore.h"
-#include "platform/pcmpipefeed.h"
-#include "platform/wavfile.h"
+#include "platform/audio/pcmpipefeed.h"
+#include "platform/audio/wavfile.h"
+#include "platform/namedtimer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,11 +119,8 @@ bool EncoderRunner::encoderReadsRf64(const QString &program)
 EncoderRunner::EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopServices *desktop,
                              StatusPanel *panel, QObject *parent)
     : QObject(parent), m_options(options), m_paths(paths), m_desktop(desktop), m_panel(panel),
-      m_status(new ConversionStatus(this)), m_timer7(new QTimer(this))
+      m_status(new ConversionStatus(this)), m_timer7(makeNamedTimer(this, "Timer7", 2000, false, &EncoderRunner::Timer7Tick))
 {
-    m_timer7->setObjectName(QStringLiteral("Timer7"));
-    m_timer7->setInterval(2000);
-    connect(m_timer7, &QTimer::timeout, this, &EncoderRunner::Timer7Tick);
 }
 
 EncoderRunner::~EncoderRunner()

@@ -3,21 +3,19 @@
 #include "controls/lcddisplay.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
+#include "platform/audio/mcichannel.h"
+#include "platform/audio/takelevels.h"
 #include "platform/clock.h"
-#include "platform/mcichannel.h"
-#include "platform/systemtray.h"
-#include "platform/takelevels.h"
+#include "platform/desktop/systemtray.h"
+#include "platform/namedtimer.h"
 
 #include <QTimer>
 
 DeadAirWatch::DeadAirWatch(Recorder *recorder, MciChannel *device, StatusPanel *panel, SystemTray *tray,
                            Clock *clock, QObject *parent)
     : QObject(parent), m_recorder(recorder), m_device(device), m_panel(panel), m_tray(tray), m_clock(clock),
-      m_timer(new QTimer(this))
+      m_timer(makeNamedTimer(this, "DeadAirTimer", CheckIntervalMs, false, &DeadAirWatch::check))
 {
-    m_timer->setObjectName(QStringLiteral("DeadAirTimer"));
-    m_timer->setInterval(CheckIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &DeadAirWatch::check);
     m_timer->start();
 }
 

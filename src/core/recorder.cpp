@@ -1,16 +1,16 @@
 #include "core/recorder.h"
 
 #include "controls/lcddisplay.h"
-#include "core/namedtimer.h"
 #include "core/recorderhost.h"
 #include "core/recordersettings.h"
 #include "core/statuspanel.h"
 #include "core/takeautomation.h"
 #include "core/textnumber.h"
+#include "platform/audio/mcichannel.h"
+#include "platform/audio/mcicommand.h"
 #include "platform/clock.h"
-#include "platform/mcichannel.h"
-#include "platform/mcicommand.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
+#include "platform/namedtimer.h"
 
 #include <QFileInfo>
 #include <QTimer>

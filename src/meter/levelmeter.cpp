@@ -1,8 +1,9 @@
 #include "meter/levelmeter.h"
 
 #include "controls/meterbar.h"
-#include "platform/peakstream.h"
-#include "platform/prompts.h"
+#include "platform/audio/peakstream.h"
+#include "platform/desktop/prompts.h"
+#include "platform/namedtimer.h"
 
 #include <QTimer>
 
@@ -15,14 +16,10 @@ constexpr int Timer6Interval = 21;
 } // namespace
 
 LevelMeter::LevelMeter(std::unique_ptr<PeakStream> stream, Prompts &prompts, QObject *parent)
-    : QObject(parent), m_stream(std::move(stream)), m_prompts(prompts), m_Timer6(new QTimer(this)),
-      m_reopenTimer(new QTimer(this))
+    : QObject(parent), m_stream(std::move(stream)), m_prompts(prompts), 
+      m_Timer6(makeNamedTimer(this, "Timer6", Timer6Interval, false, &LevelMeter::Timer6Tick)),
+      m_reopenTimer(makeNamedTimer(this, "reopenTimer", 0, true, &LevelMeter::reopenTick))
 {
-    m_Timer6->setInterval(Timer6Interval);
-    connect(m_Timer6, &QTimer::timeout, this, &LevelMeter::Timer6Tick);
-    m_reopenTimer->setObjectName(QStringLiteral("reopenTimer"));
-    m_reopenTimer->setSingleShot(true);
-    connect(m_reopenTimer, &QTimer::timeout, this, &LevelMeter::reopenTick);
 }
 
 LevelMeter::~LevelMeter()

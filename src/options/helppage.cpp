@@ -1,6 +1,6 @@
 #include "options/helppage.h"
 
-#include "platform/desktopservices.h"
+#include "platform/desktop/desktopservices.h"
 #include "platform/resources.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "options/qualitytables.h"
 #include "options/timedrecording.h"
 #include "options/unattendedtexts.h"
-#include "platform/autostart.h"
-#include "platform/prompts.h"
+#include "platform/desktop/autostart.h"
+#include "platform/desktop/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,9 +10,9 @@
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
 #include "platform/bgrcolor.h"
-#include "platform/desktopservices.h"
-#include "platform/prompts.h"
-#include "platform/usersettings.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/prompts.h"
+#include "platform/desktop/usersettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

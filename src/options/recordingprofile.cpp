@@ -2,7 +2,7 @@
 
 #include "core/recordfile.h"
 #include "options/optionsstore.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

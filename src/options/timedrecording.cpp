@@ -2,14 +2,14 @@
 
 #include "core/textnumber.h"
 #include "platform/clock.h"
+#include "platform/namedtimer.h"
 
 #include <QDateTime>
 #include <QTimer>
 
-TimedRecording::TimedRecording(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+TimedRecording::TimedRecording(QObject *parent)
+    : QObject(parent), m_timer(makeNamedTimer(this, "TimedRecordingClock", ClockIntervalMs, false, &TimedRecording::tick))
 {
-    m_timer->setInterval(ClockIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &TimedRecording::tick);
     reset();
 }
 

@@ -1,7 +1,7 @@
 #include "windows/buttonclosedialog.h"
 
 #include "controls/xpbs.h"
-#include "platform/desktopservices.h"
+#include "platform/desktop/desktopservices.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "core/takepaths.h"
-#include "platform/desktopservices.h"
+#include "platform/desktop/desktopservices.h"
 #include "windows/statusbox.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "windows/largefilewarning.h"
 
 #include "controls/xpbs.h"
-#include "platform/usersettings.h"
+#include "platform/desktop/usersettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 #include "core/recorderhost.h"
 #include "core/recordersettings.h"
 #include "core/takepaths.h"
-#include "platform/desktopservices.h"
-#include "platform/prompts.h"
-#include "platform/takesidecar.h"
+#include "platform/audio/takesidecar.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/prompts.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/recoverabletakes.h"
+#include "platform/audio/recoverabletakes.h"
 
 #include <QList>
 #include <QObject>

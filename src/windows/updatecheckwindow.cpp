@@ -2,10 +2,10 @@
 
 #include "controls/chameleonbutton.h"
 
-#include "platform/networkwebupdate.h"
-#include "platform/prompts.h"
-#include "platform/usersettings.h"
-#include "platform/webupdate.h"
+#include "platform/desktop/prompts.h"
+#include "platform/desktop/usersettings.h"
+#include "platform/net/networkwebupdate.h"
+#include "platform/net/webupdate.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "controls/xpbs.h"
 #include "core/takepaths.h"
-#include "platform/desktopservices.h"
+#include "platform/desktop/desktopservices.h"
 #include "windows/statusbox.h"
 
 WavPostSaveWindow::WavPostSaveWindow(const TakePaths *paths, DesktopServices *desktop, const LcdDisplay *lcd1,

@@ -1,6 +1,7 @@
 #include "wizards/inputlist.h"
 
 #include "controls/chameleonbutton.h"
+#include "platform/namedtimer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ constexpr float kFallPerTick = 0.8f;
 
 InputList::InputList(SoundSources *sources, Order order, QWidget *parent)
     : QWidget(parent), m_sources(sources), m_order(order), m_rows(new QVBoxLayout),
-      m_status(new QLabel(this)), m_levelTimer(new QTimer(this))
+      m_status(new QLabel(this)), m_levelTimer(makeNamedTimer(this, "levelTimer", LevelIntervalMs, false, &InputList::updateLevels))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,9 +31,6 @@ InputList::InputList(SoundSources *sources, Order order, QWidget *parent)
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
 
-    m_levelTimer->setObjectName(QStringLiteral("levelTimer"));
-    m_levelTimer->setInterval(LevelIntervalMs);
-    connect(m_levelTimer, &QTimer::timeout, this, &InputList::updateLevels);
     connect(m_sources, &SoundSources::changed, this, &InputList::rebuild);
     rebuild();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/soundsources.h"
+#include "platform/audio/soundsources.h"
 
 #include <QList>
 #include <QWidget>

@@ -5,6 +5,7 @@
 #include "options/autosavedirectorychooser.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
+#include "platform/namedtimer.h"
 #include "wizards/wizardspinner.h"
 
 #include <QApplication>
@@ -74,10 +75,7 @@ RecordingSetupWizard::RecordingSetupWizard(OptionsStore *store, Prompts *prompts
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Recording Setup Wizard"));
 
-    m_tmrfillprofile = new QTimer(this);
-    m_tmrfillprofile->setObjectName(QStringLiteral("Tmrfillprofile"));
-    m_tmrfillprofile->setInterval(500);
-    connect(m_tmrfillprofile, &QTimer::timeout, this, &RecordingSetupWizard::fillProfile);
+    m_tmrfillprofile = makeNamedTimer(this, "Tmrfillprofile", 500, false, &RecordingSetupWizard::fillProfile);
 
     // The pages' tabs are never shown: only the wizard's buttons change the page.
     m_pages = new QStackedWidget(this);

@@ -3,11 +3,11 @@
 #include "controls/chameleonbutton.h"
 #include "controls/systemcolors.h"
 
-#include "platform/desktopservices.h"
-#include "platform/mixerlauncher.h"
-#include "platform/prompts.h"
-#include "platform/soundplayer.h"
-#include "platform/soundsources.h"
+#include "platform/audio/soundplayer.h"
+#include "platform/audio/soundsources.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/mixerlauncher.h"
+#include "platform/desktop/prompts.h"
 #include "wizards/inputlist.h"
 #include "wizards/testsound.h"
 

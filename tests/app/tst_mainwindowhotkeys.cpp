@@ -10,9 +10,9 @@
 #include "fakes/fakeportal.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/otherxclient.h"
-#include "platform/globalhotkeys.h"
-#include "platform/portalglobalhotkeys.h"
-#include "platform/xcbglobalhotkeys.h"
+#include "platform/desktop/globalhotkeys.h"
+#include "platform/desktop/portalglobalhotkeys.h"
+#include "platform/desktop/xcbglobalhotkeys.h"
 #include "testenv.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "fakes/mainwindowrig.h"
 #include "options/optionsstore.h"
 #include "options/timedrecording.h"
-#include "platform/mcicommand.h"
+#include "platform/audio/mcicommand.h"
 
 #include <QAction>
 #include <QMenu>

@@ -11,7 +11,7 @@
 #include "fakes/trayhost.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
-#include "platform/qtsystemtray.h"
+#include "platform/desktop/qtsystemtray.h"
 #include "testenv.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
-#include "platform/recoverabletakes.h"
-#include "platform/takesidecar.h"
-#include "platform/wavfile.h"
+#include "platform/audio/recoverabletakes.h"
+#include "platform/audio/takesidecar.h"
+#include "platform/audio/wavfile.h"
 #include "testenv.h"
 #include "windows/recoveryoffer.h"
 

@@ -6,7 +6,7 @@
 #include "core/takepaths.h"
 #include "fakes/fakedesktop.h"
 #include "options/optionsstore.h"
-#include "platform/wavfile.h"
+#include "platform/audio/wavfile.h"
 #include "testenv.h"
 #include "windows/form1.h"
 

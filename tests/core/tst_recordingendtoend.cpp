@@ -12,8 +12,8 @@
 #include "fakes/smalldisk.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
-#include "platform/recoverabletakes.h"
-#include "platform/waveaudiodevice.h"
+#include "platform/audio/recoverabletakes.h"
+#include "platform/audio/waveaudiodevice.h"
 #include "testenv.h"
 #include "windows/recoveryoffer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/autostart.h"
+#include "platform/desktop/autostart.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/desktopservices.h"
+#include "platform/desktop/desktopservices.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/globalhotkeys.h"
+#include "platform/desktop/globalhotkeys.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/mcichannel.h"
+#include "platform/audio/mcichannel.h"
 
 #include <QHash>
 #include <QStringList>

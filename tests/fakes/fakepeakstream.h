@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/peakstream.h"
+#include "platform/audio/peakstream.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/systemtray.h"
+#include "platform/desktop/systemtray.h"
 
 #include <QIcon>
 #include <QMenu>

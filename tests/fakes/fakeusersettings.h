@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/usersettings.h"
+#include "platform/desktop/usersettings.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/webupdate.h"
+#include "platform/net/webupdate.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "fakes/heardtone.h"
 
 #include "fakes/wavanalysis.h"
-#include "platform/waveaudiodevice.h"
+#include "platform/audio/waveaudiodevice.h"
 
 #include <QTest>
 

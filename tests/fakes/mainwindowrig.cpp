@@ -1,10 +1,10 @@
 #include "fakes/mainwindowrig.h"
 
 #include "fakes/fakesoundsources.h"
+#include "platform/audio/pulsesoundplayer.h"
+#include "platform/audio/pulsesoundsources.h"
+#include "platform/audio/waveaudiodevice.h"
 #include "platform/clock.h"
-#include "platform/pulsesoundplayer.h"
-#include "platform/pulsesoundsources.h"
-#include "platform/waveaudiodevice.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/journal.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QList>
 #include <QStringList>

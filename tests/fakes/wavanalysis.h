@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wavfile.h"
+#include "platform/audio/wavfile.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "controls/meterbar.h"
 #include "meter/levelmeter.h"
-#include "platform/pulsepeakstream.h"
+#include "platform/audio/pulsepeakstream.h"
 
 #include "fakes/scriptedprompts.h"
 #include "fakes/serverdoor.h"

@@ -15,8 +15,8 @@
 #include "options/optionsstore.h"
 #include "options/optionswindow.h"
 #include "options/timedrecording.h"
-#include "platform/autostart.h"
 #include "platform/bgrcolor.h"
+#include "platform/desktop/autostart.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,9 +1,9 @@
 // The offer at start of the takes an earlier run left unsaved. The spools are made by hand as a
 // crash leaves them; the answers come from a script.
 #include "fakes/recorderrig.h"
-#include "platform/recoverabletakes.h"
-#include "platform/takesidecar.h"
-#include "platform/wavfile.h"
+#include "platform/audio/recoverabletakes.h"
+#include "platform/audio/takesidecar.h"
+#include "platform/audio/wavfile.h"
 #include "windows/recoveryoffer.h"
 
 #include <QCoreApplication>

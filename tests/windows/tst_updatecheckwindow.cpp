@@ -5,7 +5,7 @@
 #include "fakes/scriptedprompts.h"
 #include "fakes/skinnedbuttons.h"
 #include "fakes/testhttpserver.h"
-#include "platform/networkwebupdate.h"
+#include "platform/net/networkwebupdate.h"
 #include "windows/updatecheckwindow.h"
 
 #include <QApplication>

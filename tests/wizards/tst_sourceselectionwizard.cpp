@@ -1,4 +1,4 @@
-#include "platform/mixerlauncher.h"
+#include "platform/desktop/mixerlauncher.h"
 #include "wizards/inputlist.h"
 #include "wizards/screenshotwindow.h"
 #include "wizards/screenshotwindows.h"

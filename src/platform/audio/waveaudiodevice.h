@@ -1,0 +1,152 @@
+#pragma once
+
+#include "platform/audio/mcichannel.h"
+#include "platform/audio/mcicommand.h"
+#include "platform/audio/mcicommandcache.h"
+#include "platform/audio/pulseconnection.h"
+#include "platform/audio/pulserecordstream.h"
+#include "platform/audio/takelevels.h"
+#include "platform/audio/takesidecar.h"
+#include "platform/audio/wavfile.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class PulsePlayStream;
+class SpoolWriter;
+
+// The waveaudio device the recorder drives with command strings, on the PulseAudio sound server.
+//
+// It holds one take, opened empty by "open new type waveaudio alias <alias>". "record" captures
+// from the chosen source (the server's default source unless one was chosen) in the set format
+// and appends to the take; the audio goes to a spool file in the spool folder as it arrives, so
+// memory stays flat however long the take. "save <alias> <path>" writes it as a PCM WAV file,
+// "play" plays it on the default sink, "close" discards it.
+//
+// The spool is a WAV file kept valid on disk while it grows (SpoolWriter), with a sidecar that
+// makes it recoverable (TakeSidecar): if the program dies, the take is found again by
+// RecoverableTakes. keepTakeForRecovery() leaves it there on purpose.
+//
+// Commands are sent from one thread (the UI thread). Capture and playback run on PulseAudio's
+// own thread; a command only takes its lock briefly, and the commands that must wait for the
+// server (open, record, play, stop, save during a capture) wait a bounded time.
+class WaveAudioDevice : public QObject, public MciChannel
+{
+    Q_OBJECT
+
+public:
+    using SourceInfo = PulseConnection::SourceInfo;
+
+    // Audio in flight between the source and the take, and so what "stop" may wait for.
+    static constexpr int FragmentMs = PulseRecordStream::FragmentMs;
+
+    explicit WaveAudioDevice(QObject *parent = nullptr);
+    // Ends any capture or playback at once and discards the take.
+    ~WaveAudioDevice() override;
+
+    int sendCommand(const QString &command, QString *answer = nullptr) override;
+    // The text of a result code; for the code of the last failure it also tells what went wrong
+    // (the server's reason, the system's reason a file could not be written, ...).
+    QString errorText(int code) const override;
+    void setCaptureEndedHandler(std::function<void(int result)> handler) override;
+    void setPlaybackEndedHandler(std::function<void(int result)> handler) override;
+    int keepTakeForRecovery(QString *keptPath = nullptr) override;
+    TakeSignal takeSignal() const override;
+    int takeRecentPeak() override;
+
+    // Whether a take may grow past the 4 GiB of a plain WAV file (it is then saved as RF64); when
+    // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
+    void setLargeTakesAllowed(bool allowed) { m_largeTakes = allowed; }
+    // The most audio a take may hold, in whole frames of format.
+    qint64 takeLimit(const WavFile::Format &format) const;
+
+    // The sound server's recording sources (empty when no server answers).
+    QList<SourceInfo> listSources();
+    // Records from the named source from the next "record" on; an empty name means the server's
+    // default source. Returns false (and keeps the choice) when no such source exists.
+    bool chooseSource(const QString &name);
+    // The chosen source, empty for the server's default.
+    QString chosenSource() const;
+
+    // Frames of audio of the current take that the server did not deliver; 0 when nothing was lost.
+    qint64 lostFrames() const;
+    // Why the last capture ended by itself (Mci::CaptureInterrupted, Mci::TakeTooLarge,
+    // Mci::TakeStorageFailed, ...), or Mci::Ok when it was stopped by command or none ended yet.
+    int captureEndResult() const;
+    bool isRecording() const;
+    bool isPlaying() const;
+    // Where captures are spooled while recording: the user's cache folder (on disk, not in RAM).
+    static QString spoolDirectory();
+    // The take's spool file, empty while the take has none.
+    QString spoolFileName() const;
+
+signals:
+    // The capture ended without "stop": the source or the server went away, or the take could not
+    // grow. Everything recorded before is kept; result is an Mci::Result for errorText().
+    void captureEnded(int result);
+    // Playback reached the end of the take (or failed: then the playback-ended handler gets the
+    // reason's code).
+    void playbackFinished();
+
+private:
+    int execute(const MciCommand &command, QString *answer);
+    int open(const MciCommand &command);
+    int close();
+    int setFormat(const MciCommand &command);
+    int record();
+    int stop();
+    int play(const MciCommand &command);
+    int status(const MciCommand &command, QString *answer);
+    int save(const QString &path);
+
+    int fail(int result, const QString &detail);
+    int connectServer();
+    // (Lock held.) Ends the capture keeping everything up to now.
+    void stopRecording();
+    // (Lock held.) Takes in a capture that ended by itself.
+    void collectEndedCapture();
+    void handleCaptureEnded();
+    void handlePlaybackFinished();
+    // (Lock held, no capture running.) Everything captured is in the spool file, or the capture is
+    // marked as ended by the failure that kept it out.
+    void flushSpool();
+    // (Lock held.) The take's length after the spool could not take everything: what it holds.
+    void keepStoredOnly();
+    int writeSidecar();
+    void discardSpool();
+    qint64 takeBytes() const { return m_takeBytes.load(); }
+
+    std::unique_ptr<PulseConnection> m_pulse;
+    std::unique_ptr<PulseRecordStream> m_record;
+    std::unique_ptr<PulsePlayStream> m_play;
+    // The take's samples, a WAV file from the header on; the device removes it (and the sidecar)
+    // when the take is discarded.
+    std::unique_ptr<SpoolWriter> m_spool;
+    TakeSidecar m_sidecar;
+
+    // The recorder's status poll sends the same strings about fifty times a second.
+    MciCommandCache m_commands;
+    QString m_alias; // empty while closed
+    WavFile::Format m_format;
+    MciCommand::TimeFormat m_timeFormat = MciCommand::TimeFormat::Milliseconds;
+    QString m_source;
+
+    std::atomic<qint64> m_takeBytes{0};
+    TakeLevels m_levels;
+    bool m_largeTakes = true;
+    std::function<void(int)> m_captureEndedHandler;
+    std::function<void(int)> m_playbackEndedHandler;
+    qint64 m_lostFrames = 0; // from the finished captures of this take
+
+    int m_endResult = Mci::Ok;
+    QString m_endReason;
+    bool m_endUnreported = false; // not yet returned by "stop"
+    bool m_endUnsignalled = false;
+
+    int m_lastError = Mci::Ok;
+    QString m_lastErrorDetail;
+};

@@ -1,0 +1,43 @@
+#include "platform/desktop/longrunsettings.h"
+
+#include "platform/desktop/usersettings.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Recording");
+
+bool readBool(const UserSettings &settings, const QString &key, bool fallback)
+{
+    const QVariant value = settings.value(kSection, key, fallback);
+    // INI files hold texts: "false", "0", "off" and "no" all switch a setting off.
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("off") ||
+        text == QLatin1String("no"))
+        return false;
+    if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("on") ||
+        text == QLatin1String("yes"))
+        return true;
+    return fallback;
+}
+
+double readNumber(const UserSettings &settings, const QString &key, double fallback, double low, double high)
+{
+    bool ok = false;
+    const double value = settings.value(kSection, key, fallback).toString().toDouble(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+} // namespace
+
+LongRunSettings LongRunSettings::read(const UserSettings &settings)
+{
+    LongRunSettings s;
+    s.largeTakes = readBool(settings, QStringLiteral("LargeTakesAsRf64"), s.largeTakes);
+    s.deadAirWarning = readBool(settings, QStringLiteral("DeadAirWarning"), s.deadAirWarning);
+    s.deadAirThresholdDb =
+        readNumber(settings, QStringLiteral("DeadAirThresholdDb"), s.deadAirThresholdDb, -96.0, 0.0);
+    s.deadAirDelaySeconds =
+        readNumber(settings, QStringLiteral("DeadAirDelaySeconds"), s.deadAirDelaySeconds, 0.5, 86400.0);
+    s.takeLog = readBool(settings, QStringLiteral("TakeLog"), s.takeLog);
+    return s;
+}

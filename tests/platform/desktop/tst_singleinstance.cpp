@@ -1,0 +1,164 @@
+// One Vorlin per user: the lock and the socket that a later start finds, in a folder of the test's
+// own. A later start is another thread here, as it would be another process.
+#include "platform/desktop/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void laterStartAsksTheFirstToShow();
+    void lockOfAnEndedVorlinIsTakenOver_data();
+    void lockOfAnEndedVorlinIsTakenOver();
+    void strangerOnTheSocketIsIgnored();
+    void unusableFolderDoesNotStopTheStart();
+    void nobodyAnsweringIsReported();
+};
+
+namespace {
+
+// Runs f on a thread of its own while this thread's event loop answers, as a second process would.
+bool fromAnotherStart(const std::function<bool()> &f)
+{
+    std::atomic<int> result{-1};
+    std::thread t([&] { result = f() ? 1 : 0; });
+    const bool ended = QTest::qWaitFor([&] { return result.load() >= 0; }, 15000);
+    // The other start gives up within its own time limit, so the join cannot hang.
+    t.join();
+    return ended && result.load() == 1;
+}
+
+// A lock file as QLockFile writes it, naming a process of our choosing.
+void writeLock(const QString &path, qint64 pid, const QString &application)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(pid) + '\n' + application.toUtf8() + '\n' +
+            QSysInfo::machineHostName().toUtf8() + '\n');
+}
+
+} // namespace
+
+void TestSingleInstance::laterStartAsksTheFirstToShow()
+{
+    QTemporaryDir dir;
+    auto first = std::make_unique<SingleInstance>(dir.path());
+    QCOMPARE(first->claim(), SingleInstance::Claim::First);
+    QVERIFY2(first->error().isEmpty(), qPrintable(first->error()));
+    QSignalSpy shown(first.get(), &SingleInstance::showRequested);
+
+    SingleInstance second(dir.path());
+    QCOMPARE(second.claim(), SingleInstance::Claim::Another);
+    QCOMPARE(second.holderProcessId(), QCoreApplication::applicationPid());
+    QVERIFY(fromAnotherStart([&] { return second.askFirstToShow(10000); }));
+    QCOMPARE(shown.size(), 1);
+
+    // Once the first has ended, the next start is the first.
+    first.reset();
+    SingleInstance third(dir.path());
+    QCOMPARE(third.claim(), SingleInstance::Claim::First);
+}
+
+void TestSingleInstance::lockOfAnEndedVorlinIsTakenOver_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("its process has ended") << "ended";
+    QTest::newRow("its number now runs another program") << "other program";
+}
+
+void TestSingleInstance::lockOfAnEndedVorlinIsTakenOver()
+{
+    QFETCH(QString, holder);
+    QTemporaryDir dir;
+    QProcess other;
+    qint64 pid = 0;
+    if (holder == QLatin1String("ended")) {
+        other.start(QStringLiteral("true"), QStringList());
+        QVERIFY(other.waitForStarted(5000));
+        pid = other.processId();
+        QVERIFY(other.waitForFinished(5000));
+    } else {
+        other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(other.waitForStarted(5000));
+        pid = other.processId();
+    }
+    SingleInstance probe(dir.path());
+    writeLock(probe.lockPath(), pid, QCoreApplication::applicationName());
+    // A socket file left behind by the crash, too.
+    QFile socketFile(probe.socketPath());
+    QVERIFY(socketFile.open(QIODevice::WriteOnly));
+    socketFile.close();
+
+    SingleInstance next(dir.path());
+    QCOMPARE(next.claim(), SingleInstance::Claim::First);
+    QVERIFY2(next.error().isEmpty(), qPrintable(next.error()));
+    QCOMPARE(next.holderProcessId(), QCoreApplication::applicationPid());
+    QSignalSpy shown(&next, &SingleInstance::showRequested);
+    SingleInstance later(dir.path());
+    QCOMPARE(later.claim(), SingleInstance::Claim::Another);
+    QVERIFY(fromAnotherStart([&] { return later.askFirstToShow(10000); }));
+    QCOMPARE(shown.size(), 1);
+    other.kill();
+    other.waitForFinished(5000);
+}
+
+void TestSingleInstance::strangerOnTheSocketIsIgnored()
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const QString path = first.socketPath();
+    QVERIFY(fromAnotherStart([&] {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write(QByteArray(200, 'x') + "show\n");
+        socket.flush();
+        // The first hangs up without showing anything.
+        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+        }
+        return socket.readAll().isEmpty();
+    }));
+    QTest::qWait(50);
+    QCOMPARE(shown.size(), 0);
+}
+
+void TestSingleInstance::unusableFolderDoesNotStopTheStart()
+{
+    QTemporaryDir dir;
+    SingleInstance instance(dir.filePath(QStringLiteral("missing")));
+    QCOMPARE(instance.claim(), SingleInstance::Claim::Unchecked);
+    QVERIFY(instance.error().contains(QLatin1String("missing/vorlin.lock")));
+}
+
+void TestSingleInstance::nobodyAnsweringIsReported()
+{
+    // A lock held by a running process that does not listen: this test itself, through a lock of its own.
+    QTemporaryDir dir;
+    SingleInstance probe(dir.path());
+    QLockFile held(probe.lockPath());
+    QVERIFY(held.tryLock(0));
+    SingleInstance later(dir.path());
+    QCOMPARE(later.claim(), SingleInstance::Claim::Another);
+    QVERIFY(!later.askFirstToShow(300));
+    QVERIFY(later.error().contains(probe.socketPath()));
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
