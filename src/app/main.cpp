@@ -1,5 +1,6 @@
 #include "app/launcher.h"
 #include "app/mainwindow.h"
+#include "app/session.h"
 #include "app/sessionend.h"
 #include "platform/appinfo.h"
 #include "platform/audio/pulsesoundplayer.h"
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
 
     device.setLargeTakesAllowed(LongRunSettings::read(userSettings).largeTakes);
 
-    MainWindowServices services;
+    SessionServices services;
     services.device = &device;
     services.prompts = &prompts;
     services.desktop = &desktop;
@@ -74,40 +75,31 @@ int main(int argc, char **argv)
     // The source wizard's test sound, unless the user put a sound of their own there.
     TestSound::install(services.programDir);
 
-    MainWindow window(services);
-    prompts.setOwner(&window);
-    QObject::connect(&window, &MainWindow::shutDownFinished, &app, &QApplication::quit, Qt::QueuedConnection);
+    Session session(services);
+    prompts.setOwner(session.window());
+    QObject::connect(&session, &Session::shutDownFinished, &app, &QApplication::quit, Qt::QueuedConnection);
 
     // A logout or Ctrl+C ends Vorlin through the same shutdown as the exit button, without questions.
-    SessionEnd sessionEnd(&window);
+    SessionEnd sessionEnd(&session);
     // A later start asks for the window, wherever it is: hidden in the tray, minimized or covered.
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
-        if (window.isShutDown())
-            return;
-        if (window.isMinimized())
-            window.showNormal();
-        else
-            window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::showRequested, &session, &Session::showWindow);
 
     // A signal or a logout while the load waits on a message: quit() does nothing before the event
     // loop below runs, so the message's own loop is ended, and with it the start.
     bool loaded = false;
     QObject::connect(
-        &window, &MainWindow::shutDownFinished, &app,
+        &session, &Session::shutDownFinished, &app,
         [&loaded] {
             if (!loaded)
                 QApplication::exit(0);
         },
         Qt::QueuedConnection);
-    window.load();
+    session.load();
     loaded = true;
-    if (window.isShutDown())
+    if (session.isShutDown())
         return 0;
-    Launcher launcher(&userSettings, &window);
-    QObject::connect(&launcher, &Launcher::sourceWizardRequested, &window, &MainWindow::showSourceWizard);
+    Launcher launcher(&userSettings, session.window());
+    QObject::connect(&launcher, &Launcher::sourceWizardRequested, &session, &Session::showSourceWizard);
     launcher.start();
     return app.exec();
 }

@@ -51,14 +51,14 @@ struct MainWindowSettings {
     static MainWindowSettings fromRecord(const RecordFile &record);
     RecordFile toRecord() const;
     // Creates or replaces "settings9.INI"; false when it could not be written.
-    bool write(const QString &programDir) const;
+    [[nodiscard]] bool write(const QString &programDir) const;
 
     // Creates or replaces "settingsxy.INI" with the window's top and left.
-    static bool writeWindowPosition(const QString &programDir, float top, float left);
+    [[nodiscard]] static bool writeWindowPosition(const QString &programDir, float top, float left);
 
     static bool firstRunMarkerExists(const QString &programDir);
     // Writes the marker's one record, the text "true".
-    static bool createFirstRunMarker(const QString &programDir);
+    [[nodiscard]] static bool createFirstRunMarker(const QString &programDir);
 
     // The window size (width, height in twips) of a window-size mode; nullopt for any other text,
     // which leaves the size alone.

@@ -1,13 +1,13 @@
 #include "app/sessionend.h"
 
-#include "app/mainwindow.h"
+#include "app/session.h"
 #include "platform/desktop/unixsignals.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
 
-SessionEnd::SessionEnd(MainWindow *window, QObject *parent)
-    : QObject(parent), m_window(window), m_signals(new UnixSignals(this))
+SessionEnd::SessionEnd(Session *session, QObject *parent)
+    : QObject(parent), m_session(session), m_signals(new UnixSignals(this))
 {
     connect(m_signals, &UnixSignals::terminationRequested, this, &SessionEnd::end);
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -22,6 +22,6 @@ SessionEnd::SessionEnd(MainWindow *window, QObject *parent)
 
 void SessionEnd::end()
 {
-    if (!m_window->isShutDown())
-        m_window->shutdown(false);
+    if (!m_session->isShutDown())
+        m_session->shutdown(false);
 }

@@ -29,6 +29,12 @@ Automation::Automation(Recorder *recorder, OptionsStore *options, Prompts *promp
     recorder->setAutomation(this);
 }
 
+void Automation::stopTimers()
+{
+    for (QTimer *t : {m_timer4, m_timer101, m_timer500, m_timer900})
+        t->stop();
+}
+
 void Automation::takeStopped()
 {
     doautosavecheck();

@@ -44,7 +44,9 @@ public:
     QString autosavePath(qint64 number) const;
     QString counterText() const;
 
-    // The main window stops it at exit, in its own order.
+    // At exit: none of the automation's timers fires again.
+    void stopTimers();
+
     QTimer *Timer4() const { return m_timer4; }
 
 public slots:

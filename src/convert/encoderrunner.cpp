@@ -123,6 +123,11 @@ EncoderRunner::EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopSer
 {
 }
 
+void EncoderRunner::stopTimers()
+{
+    m_timer7->stop();
+}
+
 EncoderRunner::~EncoderRunner()
 {
     m_timer7->stop();

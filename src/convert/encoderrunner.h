@@ -71,6 +71,8 @@ public:
     QString EncoderInputPath() const { return m_EncoderInputPath; }
     ConversionStatus *status() const { return m_status; }
     QTimer *Timer7() const { return m_timer7; }
+    // At exit: the conversion watch stops; running encoders are left alone.
+    void stopTimers();
     bool isWatching() const { return m_watching; }
     // The conversion started (or tried) by the last runencoder; encoderFinished() names it.
     int lastConversionId() const { return m_lastId; }

@@ -10,6 +10,7 @@
 #include "platform/namedtimer.h"
 
 #include <QTimer>
+#include <utility>
 
 DeadAirWatch::DeadAirWatch(Recorder *recorder, MciChannel *device, StatusPanel *panel, SystemTray *tray,
                            Clock *clock, QObject *parent)
@@ -17,6 +18,11 @@ DeadAirWatch::DeadAirWatch(Recorder *recorder, MciChannel *device, StatusPanel *
       m_timer(makeNamedTimer(this, "DeadAirTimer", CheckIntervalMs, false, &DeadAirWatch::check))
 {
     m_timer->start();
+}
+
+void DeadAirWatch::stopTimers()
+{
+    m_timer->stop();
 }
 
 QString DeadAirWatch::warningText()
@@ -47,18 +53,22 @@ void DeadAirWatch::check()
     // Always taken, so that the next take starts a fresh interval.
     const int level = m_device->takeRecentPeak();
     if (!m_enabled || !m_recorder->isRecordingTake() || !m_device->takeSignal().measured) {
+        m_lastTakeCheck = QDateTime();
         clear();
         return;
     }
     const QDateTime now = m_clock->now();
+    const QDateTime previous = std::exchange(m_lastTakeCheck, now);
     // No audio at all since the last check (a source that delivers nothing) counts as silence.
     const bool silent = level < 0 || TakeLevels::toDbfs(level) < m_thresholdDb;
     if (!silent) {
         clear();
         return;
     }
+    // Silent since the check before, or since now at the take's first check: the warning never
+    // claims more silence than the take has had.
     if (!m_silentSince.isValid())
-        m_silentSince = now.addMSecs(-CheckIntervalMs);
+        m_silentSince = previous.isValid() ? previous : now;
     if (!m_warning && m_silentSince.msecsTo(now) >= qint64(m_delaySeconds * 1000.0))
         raise();
 }

@@ -33,6 +33,8 @@ public:
     void setDelaySeconds(double seconds) { m_delaySeconds = seconds; }
     bool isWarning() const { return m_warning; }
     QTimer *timer() const { return m_timer; }
+    // At exit: no check runs again.
+    void stopTimers();
 
 public slots:
     // Every CheckIntervalMs: takes the level since the last check.
@@ -52,5 +54,8 @@ private:
     double m_thresholdDb = -60.0;
     double m_delaySeconds = 30.0;
     QDateTime m_silentSince; // invalid while there is sound (or no take)
+    // The last check made during the take; invalid before its first. The level a check takes covers
+    // the time since the check before, which at a take's first check began before the take.
+    QDateTime m_lastTakeCheck;
     bool m_warning = false;
 };

@@ -42,20 +42,21 @@ Recorder::Recorder(MciChannel *mci, StatusPanel *panel, RecorderSettings *settin
     m_timer300 = makeNamedTimer(this, "Timer300", 110, true, &Recorder::Timer300Tick);
     m_timer400 = makeNamedTimer(this, "Timer400", 115, true, &Recorder::Timer400Tick);
     m_timer700 = makeNamedTimer(this, "Timer700", 125, true, &Recorder::Timer700Tick);
-    m_mci->setCaptureEndedHandler([this](int result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { captureEnded(result); }, Qt::QueuedConnection);
-    });
-    m_mci->setPlaybackEndedHandler([this](int result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { playbackEnded(result); }, Qt::QueuedConnection);
-    });
+    // The device calls these from the event loop, never inside one of the recorder's commands.
+    m_mci->setCaptureEndedHandler([this](int result) { captureEnded(result); });
+    m_mci->setPlaybackEndedHandler([this](int result) { playbackEnded(result); });
 }
 
 Recorder::~Recorder()
 {
     m_mci->setCaptureEndedHandler({});
     m_mci->setPlaybackEndedHandler({});
+}
+
+void Recorder::stopTimers()
+{
+    for (QTimer *t : {m_timer5, m_timer3, m_timer2, m_timer200, m_timer300, m_timer400, m_timer700})
+        t->stop();
 }
 
 void Recorder::setAutomation(TakeAutomation *automation)
@@ -552,13 +553,6 @@ void Recorder::Timer700Tick()
 {
     m_timer700->stop();
     askSavePlayReset();
-}
-
-QString Recorder::GetFileName(const QString &name)
-{
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    m_baseName = dot >= 0 ? name.left(dot) : name;
-    return m_baseName;
 }
 
 QString Recorder::GetPath(const QString &path)

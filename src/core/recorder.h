@@ -92,7 +92,6 @@ public:
     // A take is being recorded (and its readout runs).
     bool isRecordingTake() const { return isRecording(); }
 
-    QString GetFileName(const QString &name);
     static QString GetPath(const QString &path);
     static bool hasSpace(const QString &path);
     static bool fileExists(const QString &path);
@@ -110,7 +109,6 @@ public:
     void setElapsedSeconds(int seconds) { m_elapsedSeconds = seconds; }
     qint16 alignment() const { return m_alignment; }
     qint32 bytesPerSecond() const { return m_bytesPerSecond; }
-    QString baseName() const { return m_baseName; }
 
     // Set by an autosave; doreset shows " File Was Autosaved" once and clears it.
     bool autosavedFlag() const { return m_autosaved; }
@@ -128,6 +126,9 @@ public:
     const TakePaths &paths() const { return m_paths; }
 
     // The main window stops these at exit, in its own order.
+    // At exit: none of the recorder's timers fires again.
+    void stopTimers();
+
     QTimer *Timer2() const { return m_timer2; }
     QTimer *Timer3() const { return m_timer3; }
     QTimer *Timer5() const { return m_timer5; }
@@ -182,7 +183,6 @@ private:
     QString m_sizeText = QStringLiteral("0");
     // Wider than the 16 bits of old: a take longer than nine hours must not overflow it.
     int m_elapsedSeconds = 0;
-    QString m_baseName;
     bool m_autosaved = false;
     bool m_takeUnsaved = false;
     bool m_keptAfterFailedSave = false;

@@ -51,7 +51,7 @@ public:
     QByteArray toBytes() const;
     // Writes the record through a temporary file renamed into place, so a crash or a full disk
     // never leaves a truncated file; false when nothing was written.
-    bool write(const QString &path) const;
+    [[nodiscard]] bool write(const QString &path) const;
 
     qsizetype count() const { return m_fields.size(); }
     const QList<Field> &fields() const { return m_fields; }

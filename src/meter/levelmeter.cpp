@@ -29,6 +29,12 @@ LevelMeter::~LevelMeter()
     m_stream->close();
 }
 
+void LevelMeter::stopTimers()
+{
+    m_Timer6->stop();
+    m_reopenTimer->stop();
+}
+
 void LevelMeter::setBufferSize(int bytes)
 {
     // A block must hold at least one sample, or the cutting would never advance.

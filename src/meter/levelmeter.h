@@ -57,6 +57,8 @@ public:
     // The bars Timer6 feeds; showPercent answers OptShowMeterPercent. Starts Timer6.
     void attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()> showPercent);
     QTimer *Timer6() const { return m_Timer6; }
+    // At exit: the display tick and a pending reopening stop; the stream stays as it is.
+    void stopTimers();
     // The one-shot timer of the next reopening; running while the capture is down.
     QTimer *reopenTimer() const { return m_reopenTimer; }
 

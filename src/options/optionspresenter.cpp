@@ -108,14 +108,14 @@ void OptionsPresenter::refreshPanel()
 {
     // Steps 12, 14 and 16 of the load; 13 (an empty autosave folder) is the store's, and 15 (the
     // unattended count label) follows the count by itself.
-    // 12.
+    // 12. The readout of the take as it stands and the chosen format on the second display.
     const QString elapsed = m_elapsed ? m_elapsed() : QString();
     const QString size = m_size ? m_size() : QString();
     writeLine(2, 2,
               QStringLiteral(" Time:") + elapsed + QStringLiteral(" ") + QStringLiteral("Size:") + size);
     writeLine(2, 3, QualityTables::formatLine(m_store->recordingFormat()));
-    // 14.
+    // 14. The meter bars in the chosen meter colour.
     reapplyMeterColor();
-    // 16.
+    // 16. The panel's lines for the options as loaded.
     setdisplay();
 }

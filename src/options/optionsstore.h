@@ -54,7 +54,7 @@ public:
     // applied keeps its default.
     void load();
     // The save sequence: writes the 24-field record through a temporary file renamed into place.
-    bool save();
+    [[nodiscard]] bool save();
 
     QString programDir() const;
     QString optionsFilePath() const;

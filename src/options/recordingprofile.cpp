@@ -158,7 +158,10 @@ void RecordingProfile::saveCurrentProfile(OptionsStore *store, Prompts *prompts)
         prompts->saveFileName(saveDialogTitle(), saveDialogFilter(), ensureFolder(store->programDir()));
     if (path.isEmpty())
         return;
-    save(*store, path);
+    // A profile that was not written must not look saved (a full disk, a folder without rights).
+    if (!save(*store, path))
+        prompts->message(QStringLiteral("The profile could not be saved as ") + path + QStringLiteral("."),
+                         Prompts::Icon::Warning);
 }
 
 void RecordingProfile::loadExistingProfile(OptionsStore *store, Prompts *prompts)

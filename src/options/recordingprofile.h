@@ -34,7 +34,7 @@ public:
     static RecordFile record(const OptionsStore &store);
     // Writes the record to `path` through a temporary file renamed into place (an existing file is
     // replaced, no extension is added); false when nothing was written.
-    static bool save(const OptionsStore &store, const QString &path);
+    [[nodiscard]] static bool save(const OptionsStore &store, const QString &path);
     // Reads the profile at `path` and applies it (loadformfour's work for a given file).
     static LoadResult apply(OptionsStore *store, const QString &path);
 

@@ -27,8 +27,8 @@ namespace {
 
 // The main window on the real device, with WAV output only: the conversion window would wait for a
 // user.
-struct Session {
-    explicit Session(const QHash<QString, QVariant> &settings = {})
+struct ServerRun {
+    explicit ServerRun(const QHash<QString, QVariant> &settings = {})
     {
         for (auto it = settings.begin(); it != settings.end(); ++it)
             rig.settings.values.insert(it.key(), it.value());
@@ -39,7 +39,7 @@ struct Session {
     }
 
     MainWindowRig rig{MainWindowRig::Sound::Server};
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Session> window;
 };
 
 QStringList logLines(const QString &dir)
@@ -59,7 +59,7 @@ void TestLongRecording::silentSourceRaisesTheWarningAndSoundClearsIt()
 {
     REQUIRE_SOUND_SERVER();
     // Nothing plays into the test sink: its monitor delivers digital silence.
-    Session s({{QStringLiteral("Recording/DeadAirDelaySeconds"), QStringLiteral("2")}});
+    ServerRun s({{QStringLiteral("Recording/DeadAirDelaySeconds"), QStringLiteral("2")}});
     LcdDisplay *lcd1 = s.window->statusPanel()->LCD1();
     s.window->button(QStringLiteral("Command2"))->click();
     QCOMPARE(lcd1->lineText(2), QStringLiteral(" Now Recording"));
@@ -85,7 +85,7 @@ void TestLongRecording::silentSourceRaisesTheWarningAndSoundClearsIt()
 void TestLongRecording::unattendedRunOfThreeTakesIsLogged()
 {
     REQUIRE_SOUND_SERVER();
-    Session s;
+    ServerRun s;
     OptionsStore *o = s.window->options();
     const QString folder = s.rig.dir.filePath(QStringLiteral("autosave"));
     o->setOption(Opt::AutosaveDir, folder);

@@ -169,8 +169,8 @@ void TestMainWindow::settingsFileBytesThroughTheWindow()
         lcd->setUnlitColor(12632256);
         lcd->setLitColor(986895);
     }
-    w->resize(w->width(), 390);
-    w->move(80, 60);
+    w->window()->resize(w->window()->width(), 390);
+    w->window()->move(80, 60);
     w->writeSettingsFiles();
     // A Wayland window cannot tell where it is: it writes back the position it was given, none at a
     // first start.
@@ -203,7 +203,7 @@ void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
     }
     QCOMPARE(w->bar(0)->BarBackColor(), 1052688u);
     QCOMPARE(w->bar(1)->BarBackColor(), 1052688u);
-    QCOMPARE(w->size(), QSize(326, 197)); // 4890 x 2960 twips
+    QCOMPARE(w->window()->size(), QSize(326, 197)); // 4890 x 2960 twips
 
     w->writeSettingsFiles();
     const QByteArray written = rig.file(QStringLiteral("settings9.INI"));
@@ -233,9 +233,9 @@ void TestMainWindow::shutdownOrderAndLastValues()
     w->options()->setOption(Opt::Autosave, 1);
     w->recorder()->dorecord();
     w->showWavPostSaveWindow();
-    auto *postSave = w->findChild<WavPostSaveWindow *>();
+    auto *postSave = w->window()->findChild<WavPostSaveWindow *>();
     QVERIFY(postSave && postSave->isVisible());
-    QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    QSignalSpy finished(w.get(), &Session::shutDownFinished);
     rig.prompts.cancelAnswers << Prompts::Answer::No;
     rig.journal.clear();
     w->shutdown(true);
@@ -253,7 +253,7 @@ void TestMainWindow::shutdownOrderAndLastValues()
     QVERIFY(!w->encoderRunner()->Timer7()->isActive());
     QVERIFY(!w->options()->timedRecording()->isClockRunning());
     QVERIFY(!postSave->isVisible());
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
     QCOMPARE(finished.size(), 1);
 
     // Both files hold the values of the moment of exit.
@@ -375,8 +375,8 @@ void TestMainWindow::exitWithAnUnsavedTake()
     w->options()->setOption(Opt::AutoConvertMp3, 0);
     w->options()->setOption(Opt::OutputWav, true);
     w->options()->setOption(Opt::OutputWav, true);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
     w->button(QStringLiteral("Command2"))->click();
     if (!recording)
         w->button(QStringLiteral("Command3"))->click();
@@ -389,7 +389,7 @@ void TestMainWindow::exitWithAnUnsavedTake()
     rig.prompts.fileNames << saved;
     rig.prompts.cancelAnswers << Prompts::Answer(answer);
     rig.prompts.answers << false; // the autosave folder's question, when it comes
-    QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    QSignalSpy finished(w.get(), &Session::shutDownFinished);
     rig.prompts.asked.clear();
     rig.journal.clear();
 
@@ -397,7 +397,7 @@ void TestMainWindow::exitWithAnUnsavedTake()
     if (how == QLatin1String("exit button"))
         w->button(QStringLiteral("command6"))->click();
     else if (how == QLatin1String("window closed"))
-        closed = w->close();
+        closed = w->window()->close();
     else
         w->shutdown(true);
 
@@ -412,7 +412,7 @@ void TestMainWindow::exitWithAnUnsavedTake()
     if (outcome == QLatin1String("kept running")) {
         QCOMPARE(finished.size(), 0);
         QVERIFY(!w->isShutDown());
-        QVERIFY(w->isVisible());
+        QVERIFY(w->window()->isVisible());
         QCOMPARE(closed, false);
         QVERIFY(w->recorder()->hasUnsavedTake());
         // Nothing of the take was closed, and a recording goes on unless the user's Yes stopped it.
@@ -428,7 +428,7 @@ void TestMainWindow::exitWithAnUnsavedTake()
 
     QCOMPARE(finished.size(), 1);
     QVERIFY(w->isShutDown());
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
     if (how == QLatin1String("window closed"))
         QVERIFY(closed);
     if (outcome == QLatin1String("discarded")) {
@@ -630,7 +630,7 @@ void TestMainWindow::mixerThatComesUpSaysNothing()
     w->button(QStringLiteral("command7"))->click();
     QTRY_VERIFY(mixer.running());
     QCOMPARE(mixer.starts(), QStringList{QStringLiteral("--tab=4")});
-    w->findChild<MixerLauncher *>()->endWatches(); // its first second is over
+    w->window()->findChild<MixerLauncher *>()->endWatches(); // its first second is over
     QCoreApplication::processEvents();
     QVERIFY(rig.prompts.asked.isEmpty());
 }
@@ -650,26 +650,26 @@ void TestMainWindow::sourceWizardAtTheFirstStartOnly()
         if (!TestEnv::onWayland())
             QTRY_COMPARE(QApplication::activeWindow(), wizard.data());
 
-        Launcher launcher(&rig.settings, w.get());
-        connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &MainWindow::showSourceWizard);
+        Launcher launcher(&rig.settings, w->window());
+        connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &Session::showSourceWizard);
         launcher.tick();
         QCOMPARE(rig.settings.values.value(QStringLiteral("Options/Show Tips at Startup")).toString(),
                  QStringLiteral("0"));
-        QVERIFY(w->isVisible());
+        QVERIFY(w->window()->isVisible());
         QCOMPARE(w->sourceWizard()->wizard(), wizard.data());
-        QCOMPARE(w->findChildren<SourceSelectionWizard *>().size(), 1);
+        QCOMPARE(w->window()->findChildren<SourceSelectionWizard *>().size(), 1);
         w->shutdown(false);
     }
 
     auto w = rig.make();
-    Launcher launcher(&rig.settings, w.get());
-    connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &MainWindow::showSourceWizard);
+    Launcher launcher(&rig.settings, w->window());
+    connect(&launcher, &Launcher::sourceWizardRequested, w.get(), &Session::showSourceWizard);
     QSignalSpy asked(&launcher, &Launcher::sourceWizardRequested);
     launcher.tick();
     QCOMPARE(asked.count(), 0);
     QVERIFY(!w->sourceWizard()->wizard());
-    QVERIFY(w->findChildren<SourceSelectionWizard *>().isEmpty());
-    QVERIFY(w->isVisible());
+    QVERIFY(w->window()->findChildren<SourceSelectionWizard *>().isEmpty());
+    QVERIFY(w->window()->isVisible());
 
     // The Options window's button opens it whenever asked.
     w->showSourceWizard();
@@ -714,23 +714,23 @@ void TestMainWindow::dragOnlyWithLeftButton()
 {
     MainWindowRig rig;
     auto w = rig.make();
-    w->move(100, 100);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    const QPoint start = w->pos();
-    QTest::mousePress(w.get(), Qt::RightButton, {}, QPoint(5, 100));
-    QMouseEvent moveRight(QEvent::MouseMove, QPointF(45, 120), w->mapToGlobal(QPointF(45, 120)), Qt::NoButton,
+    w->window()->move(100, 100);
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+    const QPoint start = w->window()->pos();
+    QTest::mousePress(w->window(), Qt::RightButton, {}, QPoint(5, 100));
+    QMouseEvent moveRight(QEvent::MouseMove, QPointF(45, 120), w->window()->mapToGlobal(QPointF(45, 120)), Qt::NoButton,
                           Qt::RightButton, {});
-    QApplication::sendEvent(w.get(), &moveRight);
-    QTest::mouseRelease(w.get(), Qt::RightButton, {}, QPoint(45, 120));
-    QCOMPARE(w->pos(), start);
+    QApplication::sendEvent(w->window(), &moveRight);
+    QTest::mouseRelease(w->window(), Qt::RightButton, {}, QPoint(45, 120));
+    QCOMPARE(w->window()->pos(), start);
 
-    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(5, 100));
-    QMouseEvent moveLeft(QEvent::MouseMove, QPointF(45, 120), w->mapToGlobal(QPointF(45, 120)), Qt::NoButton,
+    QTest::mousePress(w->window(), Qt::LeftButton, {}, QPoint(5, 100));
+    QMouseEvent moveLeft(QEvent::MouseMove, QPointF(45, 120), w->window()->mapToGlobal(QPointF(45, 120)), Qt::NoButton,
                          Qt::LeftButton, {});
-    QApplication::sendEvent(w.get(), &moveLeft);
-    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(45, 120));
-    QCOMPARE(w->pos(), start + QPoint(40, 20));
+    QApplication::sendEvent(w->window(), &moveLeft);
+    QTest::mouseRelease(w->window(), Qt::LeftButton, {}, QPoint(45, 120));
+    QCOMPARE(w->window()->pos(), start + QPoint(40, 20));
 }
 
 void TestMainWindow::dragHandlesAskThePlatformToMove_data()
@@ -755,8 +755,8 @@ void TestMainWindow::dragHandlesAskThePlatformToMove()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, moveRequests);
     MainWindowRig rig;
-    MoveWatchingWindow w(rig.services);
-    w.load();
+    // The window alone: dragging is its own business, whatever runs behind it.
+    MoveWatchingWindow w(&rig.desktop);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QPoint at(5, 100);
@@ -793,11 +793,11 @@ void TestMainWindow::storedPositionAndPinWrittenBack()
                       "14876158,12632256,986895,0,0," +
                           QByteArray::number(pin) + "\r\n"));
     auto w = rig.make();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QCOMPARE(w->isPinned(), pin == 1);
-    QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), pin == 1);
-    w->move(80, 60);
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+    QCOMPARE(w->window()->isPinned(), pin == 1);
+    QCOMPARE(w->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint), pin == 1);
+    w->window()->move(80, 60);
     w->writeSettingsFiles();
 
     // The stored position is not applied: the window manager or compositor places the window. An
@@ -821,7 +821,7 @@ void TestMainWindow::optionsButtonShowsTheOptionsWindow()
     OptionsWindow *options = w->optionsWindow();
     QVERIFY(options);
     QVERIFY(!options->isVisible());
-    QSignalSpy requested(w.get(), &MainWindow::optionsWindowRequested);
+    QSignalSpy requested(w.get(), &Session::optionsWindowRequested);
     w->button(QStringLiteral("command11"))->click();
     QCOMPARE(requested.size(), 1);
     QVERIFY(options->isVisible());
@@ -1003,10 +1003,10 @@ void TestMainWindow::shownWindowTakesTheDesignSizes()
                               "0,0,0,0,5850,5850,0,0,#TRUE#,#FALSE#,5850,\"\",\"" + mode +
                                   "\",14876158,12632256,986895,14876158,12632256,986895,0,0,0\r\n"));
     auto w = rig.make();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
     QCoreApplication::processEvents();
-    QCOMPARE(w->size(), size);
+    QCOMPARE(w->window()->size(), size);
 
     // A small window leaves out the tools and three of the four displays; what it shows fits.
     QCOMPARE(w->button(QStringLiteral("command11"))->isVisible(), !compact);
@@ -1014,11 +1014,11 @@ void TestMainWindow::shownWindowTakesTheDesignSizes()
     QVERIFY(w->statusPanel()->LCD1()->isVisible());
     QVERIFY(w->statusPanel()->LCD1()->width() >= w->statusPanel()->LCD1()->minimumSizeHint().width());
     QList<QRect> taken;
-    for (XpBs *b : w->findChildren<XpBs *>()) {
+    for (XpBs *b : w->window()->findChildren<XpBs *>()) {
         if (!b->isVisible())
             continue;
-        const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
-        QVERIFY2(w->rect().contains(r), qPrintable(b->objectName()));
+        const QRect r(b->mapTo(w->window(), QPoint(0, 0)), b->size());
+        QVERIFY2(w->window()->rect().contains(r), qPrintable(b->objectName()));
         for (const QRect &other : taken)
             QVERIFY2(!other.intersects(r), qPrintable(b->objectName()));
         taken << r;
@@ -1036,14 +1036,14 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
               "keyboard: no window of the test becomes active.");
     MainWindowRig rig;
     auto w = rig.make();
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->window()->show();
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
 
     // Tab visits every button, each showing the focus ring; each has an access key of its own.
     // (The Options window is a child window with buttons of its own.)
-    QList<XpBs *> buttons = w->findChildren<XpBs *>();
-    buttons.removeIf([&](XpBs *b) { return b->window() != w.get(); });
+    QList<XpBs *> buttons = w->window()->findChildren<XpBs *>();
+    buttons.removeIf([&](XpBs *b) { return b->window() != w->window(); });
     QCOMPARE(buttons.size(), 15);
     QSet<XpBs *> visited;
     QSet<QChar> keys;
@@ -1066,7 +1066,7 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
 
     // The mixer's access key starts the mixer (a stand-in on PATH that logs its arguments).
     FakeMixer mixer;
-    QTest::keyClick(w.get(), Qt::Key_M, Qt::AltModifier);
+    QTest::keyClick(w->window(), Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(readMixerLog(), QStringLiteral("--tab=4\n"));
 }
 
@@ -1075,10 +1075,10 @@ void TestMainWindow::dialogsKeepTheDesktopLook()
     // Nothing of the skin reaches a message box over the window.
     MainWindowRig rig;
     auto w = rig.make();
-    w->show();
-    QVERIFY(w->styleSheet().isEmpty());
+    w->window()->show();
+    QVERIFY(w->window()->styleSheet().isEmpty());
     QMessageBox box(QMessageBox::Question, QStringLiteral("Vorlin"), QStringLiteral("Keep?"),
-                    QMessageBox::Yes | QMessageBox::No, w.get());
+                    QMessageBox::Yes | QMessageBox::No, w->window());
     box.show();
     QAbstractButton *yes = box.button(QMessageBox::Yes);
     QVERIFY(qobject_cast<QPushButton *>(yes));
@@ -1087,7 +1087,7 @@ void TestMainWindow::dialogsKeepTheDesktopLook()
     QCOMPARE(yes->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::ButtonText));
     const QString shots = qEnvironmentVariable("VORLIN_SCREENSHOTS");
     if (!shots.isEmpty() && QDir().mkpath(shots)) {
-        w->grab().save(shots + QStringLiteral("/main-window.png"));
+        w->window()->grab().save(shots + QStringLiteral("/main-window.png"));
         box.grab().save(shots + QStringLiteral("/message-box.png"));
     }
 }

@@ -137,10 +137,10 @@ void TestMainWindowLook::cornersShowTheDesktop()
     auto w = rig.make();
     // The intro would write on the display between the two pictures compared below.
     w->recorder()->Timer5()->stop();
-    w->move(200, 150);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QCOMPARE(w->size(), size);
+    w->window()->move(200, 150);
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+    QCOMPARE(w->window()->size(), size);
 
     // The compositor shows the window's first frame in its own time.
     QImage screen;
@@ -182,7 +182,7 @@ void TestMainWindowLook::cornersShowTheDesktop()
     }
 
     // Inside the outline the screen shows exactly what the window draws.
-    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = w->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn.size(), size);
     const QRect inside = QRect(QPoint(0, 0), size).adjusted(r, r, -r, -r);
     QCOMPARE(shown.copy(inside), drawn.copy(inside));

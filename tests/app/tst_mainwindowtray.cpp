@@ -80,7 +80,7 @@ void TestMainWindowTray::loadRegistersHotkeysThenAddsTheIcon()
     QCOMPARE(entries.mid(0, expected.size()), expected);
     QVERIFY(entries.indexOf("device: close all") > expected.size() - 1);
     QVERIFY(rig.tray.iconSet);
-    QVERIFY(!w->windowIcon().isNull());
+    QVERIFY(!w->window()->windowIcon().isNull());
     QCOMPARE(rig.hotkeys.requested.at(0).name, QStringLiteral("dorecord"));
     QCOMPARE(rig.hotkeys.requested.at(1).name, QStringLiteral("dostop"));
     QCOMPARE(rig.hotkeys.requested.at(2).name, QStringLiteral("doreset"));
@@ -179,17 +179,17 @@ void TestMainWindowTray::keysAndClicksWaitForTheNextEventPass()
 {
     MainWindowRig rig;
     auto w = rig.make();
-    w->hide();
+    w->window()->hide();
     rig.mci.clear();
     rig.hotkeys.press(0);
     rig.tray.click(SystemTray::Click::Left);
     // Nothing runs inside the code that delivered them...
     QVERIFY(!rig.mci.withoutPoll().contains("record capture"));
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
     // ...they run when the UI thread next dispatches events.
     QCoreApplication::processEvents();
     QVERIFY(rig.mci.withoutPoll().contains("record capture"));
-    QVERIFY(w->isVisible());
+    QVERIFY(w->window()->isVisible());
 }
 
 void TestMainWindowTray::trayClicks_data()
@@ -217,15 +217,15 @@ void TestMainWindowTray::trayClicks()
     MainWindowRig rig;
     auto w = rig.make();
     w->hideToTray();
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
     std::unique_ptr<LargeFileWarning> warning;
     if (warningOpen)
-        warning = std::make_unique<LargeFileWarning>(&rig.settings, w.get());
+        warning = std::make_unique<LargeFileWarning>(&rig.settings, w->window());
     QCOMPARE(LargeFileWarningOpen(), warningOpen);
 
     rig.tray.click(click);
     QCoreApplication::processEvents();
-    QCOMPARE(w->isVisible(), shown);
+    QCOMPARE(w->window()->isVisible(), shown);
     QCOMPARE(rig.tray.menuPopups, menus);
     if (menus)
         QCOMPARE(rig.tray.shownMenu.data(), w->trayMenu());
@@ -273,9 +273,9 @@ void TestMainWindowTray::trayExitSavesOptionsBeforeTheShutdown()
     JournaledRig rig;
     auto w = rig.make();
     w->showWavPostSaveWindow();
-    auto *postSave = w->findChild<WavPostSaveWindow *>();
+    auto *postSave = w->window()->findChild<WavPostSaveWindow *>();
     QVERIFY(postSave && postSave->isVisible());
-    QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    QSignalSpy finished(w.get(), &Session::shutDownFinished);
     rig.journal.clear();
 
     w->trayMenu()->findChild<QAction *>(QStringLiteral("exity"))->trigger();
@@ -293,7 +293,7 @@ void TestMainWindowTray::trayExitSavesOptionsBeforeTheShutdown()
     // A click that was still on its way finds the window gone and does nothing.
     rig.tray.click(SystemTray::Click::Left);
     QCoreApplication::processEvents();
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
 }
 
 void TestMainWindowTray::minimizeNeverHidesWithoutATray_data()
@@ -309,19 +309,19 @@ void TestMainWindowTray::minimizeNeverHidesWithoutATray()
     MainWindowRig rig;
     rig.tray.available = trayAvailable;
     auto w = rig.make();
-    w->show();
+    w->window()->show();
     XpBs *minimize = w->button(QStringLiteral("chameleonButton1"));
     for (int round = 0; round < 2; ++round) {
         minimize->click();
         if (trayAvailable) {
-            QVERIFY(!w->isVisible());
+            QVERIFY(!w->window()->isVisible());
             rig.tray.click(SystemTray::Click::Left);
-            QTRY_VERIFY(w->isVisible());
+            QTRY_VERIFY(w->window()->isVisible());
         } else {
             // Still on screen, as a minimized window the desktop's window list brings back.
-            QVERIFY(w->isVisible());
-            QVERIFY(w->isMinimized());
-            w->showNormal();
+            QVERIFY(w->window()->isVisible());
+            QVERIFY(w->window()->isMinimized());
+            w->window()->showNormal();
         }
     }
     // Told once why, however often it happens.
@@ -349,20 +349,20 @@ void TestMainWindowTray::trayOnStart()
     auto w = rig.make();
     QVERIFY(w->Timer2000()->isActive());
     QCOMPARE(w->Timer2000()->interval(), 2000);
-    QCOMPARE(w->isVisible(), !trayAvailable);
+    QCOMPARE(w->window()->isVisible(), !trayAvailable);
 
     // The launcher shows the window when the load is done; 2000 ms later it goes again.
-    w->show();
-    QVERIFY(w->isVisible());
+    w->window()->show();
+    QVERIFY(w->window()->isVisible());
     w->Timer2000Tick();
     QVERIFY(!w->Timer2000()->isActive());
     if (trayAvailable) {
-        QVERIFY(!w->isVisible());
+        QVERIFY(!w->window()->isVisible());
         rig.tray.click(SystemTray::Click::Left);
-        QTRY_VERIFY(w->isVisible());
+        QTRY_VERIFY(w->window()->isVisible());
     } else {
-        QVERIFY(w->isVisible());
-        QVERIFY(w->isMinimized());
+        QVERIFY(w->window()->isVisible());
+        QVERIFY(w->window()->isMinimized());
     }
     QCOMPARE(rig.prompts.texts().size(), trayAvailable ? 0 : 1);
     QCOMPARE(countOf(rig.prompts.texts(), kNoHotkey), 0);

@@ -47,7 +47,7 @@ QString column(const QString &line, const QString &name)
 }
 
 // WAV output only: an MP3 conversion window would wait for a user.
-void useWavOutput(MainWindow &window)
+void useWavOutput(Session &window)
 {
     window.options()->setOption(Opt::OutputWav, true);
     window.options()->setOption(Opt::OutputMp3, false);
@@ -55,7 +55,7 @@ void useWavOutput(MainWindow &window)
 }
 
 // Records a take of five seconds on the fake device, as the Record button does.
-void recordFiveSeconds(MainWindowRig &rig, MainWindow &window)
+void recordFiveSeconds(MainWindowRig &rig, Session &window)
 {
     window.button(QStringLiteral("Command2"))->click();
     rig.mci.lengthBytes = FiveSeconds;

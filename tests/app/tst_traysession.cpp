@@ -98,20 +98,20 @@ void TestTraySession::noTrayHostNeverHidesTheWindow()
     auto w = rig.make();
     // Tray-on-start without a tray: minimized during the load, shown by the launcher, and
     // minimized again 2000 ms later, never hidden.
-    QVERIFY(w->isVisible());
-    QVERIFY(w->isMinimized());
-    w->showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->window()->isVisible());
+    QVERIFY(w->window()->isMinimized());
+    w->window()->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
     w->Timer2000Tick();
-    QVERIFY(w->isVisible());
-    QVERIFY(w->isMinimized());
+    QVERIFY(w->window()->isVisible());
+    QVERIFY(w->window()->isMinimized());
 
     // So does Minimize.
-    w->showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->window()->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
     w->button(QStringLiteral("chameleonButton1"))->click();
-    QVERIFY(w->isVisible());
-    QVERIFY(w->isMinimized());
+    QVERIFY(w->window()->isVisible());
+    QVERIFY(w->window()->isMinimized());
     // Told why once, not at every turn.
     QCOMPARE(rig.prompts.texts().size(), 1);
     QVERIFY2(rig.prompts.texts().at(0).contains("notification area"), qPrintable(rig.prompts.texts().at(0)));
@@ -125,8 +125,8 @@ void TestTraySession::iconAppearsAndALeftClickShowsTheHiddenWindow()
     MainWindowRig rig;
     rig.services.tray = &tray;
     auto w = rig.make();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
 
     // The icon is docked in the tray host and drawn there, with its tooltip.
     QTRY_VERIFY_WITH_TIMEOUT(tray.icon()->geometry().isValid() && !tray.icon()->geometry().isEmpty(), 10000);
@@ -134,10 +134,10 @@ void TestTraySession::iconAppearsAndALeftClickShowsTheHiddenWindow()
     QCOMPARE(tray.icon()->toolTip(), QStringLiteral("Right Click For Options"));
 
     w->button(QStringLiteral("chameleonButton1"))->click();
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
     QVERIFY(clickAt(tray.icon()->geometry().center(), 1));
-    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 10000);
-    QVERIFY(!w->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(w->window()->isVisible(), 10000);
+    QVERIFY(!w->window()->isMinimized());
     QVERIFY(rig.prompts.asked.isEmpty());
 
     w->shutdown(false);
@@ -157,7 +157,7 @@ void TestTraySession::menuDrivesARealTakeAndExitEndsInOrder()
     QTRY_VERIFY_WITH_TIMEOUT(tray.icon()->geometry().isValid() && !tray.icon()->geometry().isEmpty(), 10000);
     // Recording from the tray with the window hidden, as a user who keeps it there does.
     w->hideToTray();
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
 
     TonePlayer tone(rig.dir.path());
     QVERIFY(tone.isPlaying());
@@ -168,7 +168,7 @@ void TestTraySession::menuDrivesARealTakeAndExitEndsInOrder()
     QTest::qWait(3000);
     QVERIFY(pickFromTrayMenu(tray.icon(), w->trayMenu(), "stop"));
     QTRY_COMPARE_WITH_TIMEOUT(lcd1->lineText(2), QStringLiteral(" Recording Stopped"), 10000);
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w->window()->isVisible());
 
     const QString path = rig.dir.filePath(QStringLiteral("tray take.wav"));
     rig.prompts.fileNames << path;
@@ -181,7 +181,7 @@ void TestTraySession::menuDrivesARealTakeAndExitEndsInOrder()
     QVERIFY2(heard.peak > 0.3 && heard.peak < 0.7, qPrintable(QString::number(heard.peak)));
 
     // Exit: the options file first, then the shutdown, which closes the take and writes the rest.
-    QSignalSpy finished(w.get(), &MainWindow::shutDownFinished);
+    QSignalSpy finished(w.get(), &Session::shutDownFinished);
     rig.journal.clear();
     QVERIFY(pickFromTrayMenu(tray.icon(), w->trayMenu(), "exity"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);

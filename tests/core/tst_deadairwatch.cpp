@@ -16,6 +16,7 @@ private slots:
     void warnsAfterTheDelayAndClearsWithSound();
     void staysQuietWhereItMustNot_data();
     void staysQuietWhereItMustNot();
+    void silenceFromTheTakesStartIsCountedFromTheStart();
 };
 
 namespace {
@@ -103,6 +104,27 @@ void TestDeadAirWatch::warnsAfterTheDelayAndClearsWithSound()
     w.run(quiet, 1);
     QVERIFY(!w.watch->isWarning());
     QCOMPARE(w.line1(), QString());
+}
+
+void TestDeadAirWatch::silenceFromTheTakesStartIsCountedFromTheStart()
+{
+    // The take starts 100 ms before the watch's next check: that check's level covers 400 ms from
+    // before the take, which must not count as the take's silence.
+    Watched w;
+    w.rig.mci.recentPeak = Silence;
+    w.rig.recorder->dorecord();
+    w.rig.settle();
+    w.rig.clock.advanceMs(100);
+    w.watch->check();
+    qint64 sinceStart = 100;
+    while (!w.watch->isWarning() && sinceStart < 40000) {
+        w.rig.clock.advanceMs(DeadAirWatch::CheckIntervalMs);
+        sinceStart += DeadAirWatch::CheckIntervalMs;
+        w.watch->check();
+    }
+    QVERIFY(w.watch->isWarning());
+    QVERIFY2(sinceStart >= 30000, qPrintable(QString::number(sinceStart)));
+    QVERIFY2(sinceStart < 30000 + DeadAirWatch::CheckIntervalMs, qPrintable(QString::number(sinceStart)));
 }
 
 void TestDeadAirWatch::staysQuietWhereItMustNot_data()

@@ -416,10 +416,8 @@ void TestRecorder::captureEndingByItselfStopsAndSays()
     rig.settle();
     rig.mci.clear();
     QVERIFY(rig.mci.captureEnded);
+    // The device gives the notice from its event loop, never inside a command: answered at once.
     rig.mci.captureEnded(263);
-    // The notice comes from the device's thread of events: the recorder answers it from its own loop.
-    QVERIFY(rig.prompts.asked.isEmpty());
-    QCoreApplication::processEvents();
 
     // Stopped as by the Stop button, the take still held (no reset of the device).
     QCOMPARE(rig.mci.withoutPoll(), QStringList{QStringLiteral("stop capture")});

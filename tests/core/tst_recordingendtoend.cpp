@@ -50,11 +50,11 @@ private:
 
 // The main window on the real device, with WAV output only: the conversion window would wait
 // for a user.
-struct Session {
-    Session() : window(rig.make()) { window->options()->setOption(Opt::AutoConvertMp3, 0); }
+struct ServerRun {
+    ServerRun() : window(rig.make()) { window->options()->setOption(Opt::AutoConvertMp3, 0); }
 
     MainWindowRig rig{MainWindowRig::Sound::Server};
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Session> window;
 };
 
 void checkTone(const QString &path, double minSeconds, double maxSeconds)
@@ -87,7 +87,7 @@ private slots:
 void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
 {
     REQUIRE_SOUND_SERVER();
-    Session s;
+    ServerRun s;
     TonePlayer tone(s.rig.dir.path());
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
@@ -121,7 +121,7 @@ void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
 void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
 {
     REQUIRE_SOUND_SERVER();
-    Session s;
+    ServerRun s;
     OptionsStore *o = s.window->options();
     const QString folder = s.rig.dir.filePath(QStringLiteral("autosave"));
     o->setOption(Opt::AutosaveDir, folder);
@@ -164,14 +164,14 @@ void TestRecordingEndToEnd::takeEndedBySignalIsOfferedBack()
 {
     QFETCH(int, signalNumber);
     REQUIRE_SOUND_SERVER();
-    Session s;
+    ServerRun s;
     s.window->options()->setOption(Opt::OutputWav, true);
     s.window->options()->setOption(Opt::OutputMp3, false);
     TonePlayer tone(s.rig.dir.path());
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
     SessionEnd sessionEnd(s.window.get());
-    QSignalSpy finished(s.window.get(), &MainWindow::shutDownFinished);
+    QSignalSpy finished(s.window.get(), &Session::shutDownFinished);
 
     s.window->button(QStringLiteral("Command2"))->click();
     QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
@@ -197,7 +197,7 @@ void TestRecordingEndToEnd::takeEndedBySignalIsOfferedBack()
     s.rig.prompts.choices << RecoveryOffer::Save;
     s.rig.prompts.fileNames << path;
     auto next = s.rig.make();
-    next->show();
+    next->window()->show();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
     QCOMPARE(s.rig.prompts.asked.first().kind, QStringLiteral("choice"));
     QCOMPARE(s.rig.prompts.asked.first().text, RecoveryOffer::offerText(take));
@@ -212,7 +212,7 @@ void TestRecordingEndToEnd::takeEndedBySignalIsOfferedBack()
 void TestRecordingEndToEnd::fullSpoolDiskIsNamedAndTheTakeKept()
 {
     REQUIRE_SOUND_SERVER();
-    Session s;
+    ServerRun s;
     // 256 KiB of spool hold about a second and a half of 44100/16/2.
     SmallDisk disk(s.rig.dir.filePath(QStringLiteral("small")), 256 * 1024);
     if (!disk.isMounted())

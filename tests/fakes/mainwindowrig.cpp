@@ -46,9 +46,9 @@ MainWindowRig::MainWindowRig(Sound sound)
 
 MainWindowRig::~MainWindowRig() = default;
 
-std::unique_ptr<MainWindow> MainWindowRig::make() const
+std::unique_ptr<Session> MainWindowRig::make() const
 {
-    auto w = std::make_unique<MainWindow>(services);
+    auto w = std::make_unique<Session>(services);
     w->load();
     return w;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/session.h"
 #include "fakes/fakeautostart.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakedesktop.h"
@@ -42,8 +43,8 @@ public:
     explicit MainWindowRig(Sound sound = Sound::Fake);
     ~MainWindowRig();
 
-    // A new window, loaded as at program start.
-    std::unique_ptr<MainWindow> make() const;
+    // A new session with its main window, loaded as at program start.
+    std::unique_ptr<Session> make() const;
 
     // A file of the program folder; empty when missing.
     QByteArray file(const QString &name) const;
@@ -61,7 +62,7 @@ public:
     FakeSystemTray tray;
     FakeAutostart autostart;
     FakeSoundPlayer soundPlayer;
-    MainWindowServices services;
+    SessionServices services;
 
 private:
     std::unique_ptr<WaveAudioDevice> m_device;

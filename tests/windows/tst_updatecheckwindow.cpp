@@ -214,16 +214,16 @@ void TestUpdateCheckWindow::cancelStopsTheComponentBeforeTheWindowCloses()
     auto *update = new FakeWebUpdate;
     update->journal = &m_journal;
     QPointer<UpdateCheckWindow> window = new UpdateCheckWindow(update, &m_settings, &m_prompts, m_dir.path());
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->window()->setAttribute(Qt::WA_DeleteOnClose);
     CloseNoter noter(&m_journal);
-    window->installEventFilter(&noter);
-    window->show();
+    window->window()->installEventFilter(&noter);
+    window->window()->show();
     if (checking)
         QTest::mouseClick(window->checkNowButton(), Qt::LeftButton);
     m_journal.clear();
 
     if (closeBox)
-        window->close();
+        window->window()->close();
     else
         QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
 
@@ -315,8 +315,8 @@ void TestUpdateCheckWindow::cancelDuringASlowDownload()
 
     QPointer<UpdateCheckWindow> window =
         new UpdateCheckWindow(new NetworkWebUpdate, &m_settings, &m_prompts, m_dir.path());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    window->window()->setAttribute(Qt::WA_DeleteOnClose);
+    window->window()->show();
     QTest::mouseClick(window->checkNowButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(window->progressBar()->value(), 33, 20000); // 100000 of 300000 bytes
     QCOMPARE(window->statusLabel()->text(), u"Downloading Vorlin 6.0..."_s);
@@ -336,11 +336,11 @@ void TestUpdateCheckWindow::theMainWindowOpensItWithItsServices()
     m_server->set(u"/versionfiles/vorlin.txt"_s, {200, versionFile(u"5.0.0"_s, "x"), {}, true, -1, false});
     rig.settings.setValue(u"Live Update"_s, u"Version File"_s,
                           m_server->url(u"/versionfiles/vorlin.txt"_s).toString());
-    const std::unique_ptr<MainWindow> main = rig.make();
+    const std::unique_ptr<Session> main = rig.make();
 
     main->showUpdateCheckWindow();
     main->showUpdateCheckWindow();
-    const QList<UpdateCheckWindow *> windows = main->findChildren<UpdateCheckWindow *>();
+    const QList<UpdateCheckWindow *> windows = main->window()->findChildren<UpdateCheckWindow *>();
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows[0]->isVisible() && !windows[0]->isModal());
 

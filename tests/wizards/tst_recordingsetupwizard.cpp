@@ -619,7 +619,7 @@ void TestRecordingSetupWizard::everyControlHasAnAccessibleName()
                                                                   : QString())
                                                            : w->accessibleName();
         QVERIFY2(!name.trimmed().isEmpty(),
-                 qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
+                 qPrintable(w->window()->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
     }
 }
 
@@ -645,7 +645,7 @@ void TestRecordingSetupWizard::openedFromTheFourPlaces()
 {
     MainWindowRig rig;
     auto window = rig.make();
-    window->show();
+    window->window()->show();
     OptionsWindow *options = window->optionsWindow();
     struct Place {
         std::function<void()> press;

@@ -38,7 +38,7 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     REQUIRE_SOUND_SERVER();
     MainWindowRig rig{MainWindowRig::Sound::Server};
     auto window = rig.make();
-    window->show();
+    window->window()->show();
     OptionsStore *o = window->options();
 
     window->button(QStringLiteral("command9"))->click();

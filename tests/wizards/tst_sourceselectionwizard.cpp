@@ -94,7 +94,7 @@ int windowsNamed(const QString &objectName)
     int count = 0;
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (const QWidget *w : windows)
-        count += w->objectName() == objectName && w->isVisible();
+        count += w->objectName() == objectName && w->window()->isVisible();
     return count;
 }
 
@@ -315,23 +315,23 @@ void TestSourceSelectionWizard::redButtonsShowTheirScreenshotWindow()
     red->click();
     QPointer<ScreenshotWindow> window = rig.opener->screenshots()->window(Shot(shot));
     QVERIFY(window);
-    QVERIFY(window->isVisible());
-    QVERIFY(window->isWindow());
-    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(window->window()->isVisible());
+    QVERIFY(window->window()->isWindow());
+    QCOMPARE(window->window()->windowTitle(), title);
     QCOMPARE(window->explanation(), ScreenshotWindows::explanation(Shot(shot)));
     QVERIFY(window->hasPicture());
     // The whole explanation shows under the picture, however it wraps.
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto *text = window->findChild<QLabel *>("explanation");
+    auto *text = window->window()->findChild<QLabel *>("explanation");
     QVERIFY(text->height() >= text->heightForWidth(text->width()));
-    QVERIFY(text->width() >= window->findChild<QLabel *>("picture")->pixmap().width());
+    QVERIFY(text->width() >= window->window()->findChild<QLabel *>("picture")->pixmap().width());
 
     // Asked again while open: the same window comes forward, no second one appears.
     red->click();
     QCOMPARE(rig.opener->screenshots()->window(Shot(shot)), window.data());
     QCOMPARE(rig.owner.findChildren<ScreenshotWindow *>().size(), 1);
 
-    window->findChild<QAbstractButton *>("closeWindow")->click();
+    window->window()->findChild<QAbstractButton *>("closeWindow")->click();
     QTRY_VERIFY(!window);
     QVERIFY(wizard->isVisible());
     red->click();
@@ -661,7 +661,7 @@ void TestSourceSelectionWizard::buttonsAreSkinned()
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     SkinnedButtons::verify(window.data(), Look::chameleonLook(3, 1));
     SkinnedButtons::saveStates(window.data(),
-                               window->findChild<QAbstractButton *>(QStringLiteral("closeWindow")),
+                               window->window()->findChild<QAbstractButton *>(QStringLiteral("closeWindow")),
                                QStringLiteral("screenshot-window"));
 }
 

@@ -78,7 +78,7 @@ void TestSourceWizardOnServer::useThisInputMovesTheMeterToIt()
 
     MainWindowRig rig{MainWindowRig::Sound::Server};
     auto w = rig.make();
-    w->show();
+    w->window()->show();
     SourceSelectionWizard *wizard = w->sourceWizard()->wizard();
     QVERIFY(wizard);
     wizard->button(QStringLiteral("otherSource"))->click();

@@ -57,7 +57,7 @@ public:
     bool repair(const QString &spoolPath, QString *error = nullptr) const;
     // Writes the take's audio as a plain PCM WAV file at destPath (whole or not at all: it appears
     // there only when complete). The spool stays as it is. Refused for a take that is in use.
-    bool saveTo(const QString &spoolPath, const QString &destPath, QString *error = nullptr) const;
+    [[nodiscard]] bool saveTo(const QString &spoolPath, const QString &destPath, QString *error = nullptr) const;
     // Removes the spool and its sidecar. Refused for a take that is in use.
     bool discard(const QString &spoolPath, QString *error = nullptr) const;
 

@@ -60,7 +60,7 @@ public:
 
     // Waits until everything appended so far is written to the file. With durable, it is also on
     // the disk and the header counts it. False (and the reason) when writing has failed.
-    bool flush(bool durable, QString *error = nullptr);
+    [[nodiscard]] bool flush(bool durable, QString *error = nullptr);
     // After a failure: cuts the file back to keepBytes of audio (whole frames the caller counts as
     // the take) and takes audio again, for when the disk has room again.
     bool resume(qint64 keepBytes, QString *error);

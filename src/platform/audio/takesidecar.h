@@ -29,7 +29,7 @@ public:
     static QString pathFor(const QString &spoolPath);
 
     // Writes the sidecar atomically; false and the system's reason when it could not.
-    bool write(const QString &path, QString *error = nullptr) const;
+    [[nodiscard]] bool write(const QString &path, QString *error = nullptr) const;
     // Reads a sidecar; false (and why) when it is missing, not Vorlin's or damaged.
     static bool read(const QString &path, TakeSidecar *sidecar, QString *error = nullptr);
 };

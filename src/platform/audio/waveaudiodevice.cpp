@@ -427,7 +427,6 @@ void WaveAudioDevice::handleCaptureEnded()
     }
     if (m_endUnsignalled) {
         m_endUnsignalled = false;
-        emit captureEnded(m_endResult);
         if (m_captureEndedHandler)
             m_captureEndedHandler(m_endResult);
     }
@@ -462,7 +461,6 @@ void WaveAudioDevice::handlePlaybackFinished()
     }
     if (!finished)
         return;
-    emit playbackFinished();
     if (m_playbackEndedHandler)
         m_playbackEndedHandler(result);
 }

@@ -84,14 +84,6 @@ public:
     // The take's spool file, empty while the take has none.
     QString spoolFileName() const;
 
-signals:
-    // The capture ended without "stop": the source or the server went away, or the take could not
-    // grow. Everything recorded before is kept; result is an Mci::Result for errorText().
-    void captureEnded(int result);
-    // Playback reached the end of the take (or failed: then the playback-ended handler gets the
-    // reason's code).
-    void playbackFinished();
-
 private:
     int execute(const MciCommand &command, QString *answer);
     int open(const MciCommand &command);

@@ -69,7 +69,7 @@ public:
     // name only when complete: on failure nothing is left at path (an existing file is untouched)
     // and error tells why. The path is used whole; one the file system cannot name exactly (a NUL
     // character, broken UTF-16) is refused rather than written elsewhere.
-    static bool write(const QString &path, const Format &format, QIODevice *data, qint64 dataSize,
+    [[nodiscard]] static bool write(const QString &path, const Format &format, QIODevice *data, qint64 dataSize,
                       QString *error = nullptr);
 
     // Reads the header (RIFF or RF64) from the start of device and leaves the device at the first

@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -518,15 +517,16 @@ void TestTakeSpool::fullDiskEndsCaptureNamingTheCause()
     }
 
     WaveAudioDevice device;
-    QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
+    QList<int> ended;
+    device.setCaptureEndedHandler([&ended](int result) { ended << result; });
     QVERIFY(device.chooseSource(m_monitor));
     SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
     SEND_OK(device, Format44k);
     SEND_OK(device, QStringLiteral("record capture"));
     if (disk)
         QVERIFY(device.spoolFileName().startsWith(disk->path()));
-    QVERIFY(ended.wait(10000));
-    QCOMPARE(ended.at(0).at(0).toInt(), int(Mci::TakeStorageFailed));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
+    QCOMPARE(ended, QList<int>{int(Mci::TakeStorageFailed)});
     QCOMPARE(device.captureEndResult(), int(Mci::TakeStorageFailed));
     const QString text = device.errorText(Mci::TakeStorageFailed);
     QVERIFY2(text.contains(reason) && text.contains(device.spoolFileName()), qPrintable(text));
@@ -550,8 +550,8 @@ void TestTakeSpool::fullDiskEndsCaptureNamingTheCause()
     // Still full: recording again ends the same way, and the take stays as it was.
     ended.clear();
     SEND_OK(device, QStringLiteral("record capture"));
-    QVERIFY(ended.wait(10000));
-    QCOMPARE(ended.at(0).at(0).toInt(), int(Mci::TakeStorageFailed));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
+    QCOMPARE(ended, QList<int>{int(Mci::TakeStorageFailed)});
     device.sendCommand(QStringLiteral("stop capture"));
     QVERIFY(lengthBytes(device) >= kept);
     SEND_OK(device, QStringLiteral("close all"));

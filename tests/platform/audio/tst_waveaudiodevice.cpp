@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -776,9 +775,8 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
     if (QTest::currentTestFailed())
         return;
     WaveAudioDevice device;
-    QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
-    QList<int> handled; // what a recorder listening through the command channel hears
-    device.setCaptureEndedHandler([&handled](int result) { handled << result; });
+    QList<int> ended; // what a recorder listening through the command channel hears
+    device.setCaptureEndedHandler([&ended](int result) { ended << result; });
     VERIFY_STEPS(startRecording(device, {22050, 1, 16}, sink + QStringLiteral(".monitor")));
     QTest::qWait(500);
     bool unloaded = false;
@@ -786,9 +784,8 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
     QVERIFY(unloaded);
     m_modules.removeAll(module);
 
-    QVERIFY(ended.wait(5000));
-    QCOMPARE(ended.at(0).at(0).toInt(), int(Mci::CaptureInterrupted));
-    QCOMPARE(handled, QList<int>{int(Mci::CaptureInterrupted)});
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
+    QCOMPARE(ended, QList<int>{int(Mci::CaptureInterrupted)});
     QCOMPARE(device.captureEndResult(), int(Mci::CaptureInterrupted));
     QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("stopped"));
     const qint64 kept = lengthBytes(device);
@@ -821,13 +818,14 @@ void TestWaveAudioDevice::droppedConnectionEndsCapture()
     auto restore = qScopeGuard([&saved] { qputenv("PULSE_SERVER", saved); });
 
     WaveAudioDevice device;
-    QSignalSpy ended(&device, &WaveAudioDevice::captureEnded);
+    QList<int> ended;
+    device.setCaptureEndedHandler([&ended](int result) { ended << result; });
     VERIFY_STEPS(startRecording(device, {8000, 1, 16}));
     QTest::qWait(400);
     QVERIFY(door.close());
 
-    QVERIFY(ended.wait(5000));
-    QCOMPARE(ended.at(0).at(0).toInt(), int(Mci::CaptureInterrupted));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
+    QCOMPARE(ended, QList<int>{int(Mci::CaptureInterrupted)});
     const QString text = device.errorText(device.sendCommand(QStringLiteral("stop capture")));
     QVERIFY2(text.contains(QLatin1String("connection")), qPrintable(text));
     const qint64 kept = lengthBytes(device);
@@ -846,7 +844,8 @@ void TestWaveAudioDevice::playsTake()
 {
     QVERIFY(startTone(m_tone1k, m_sink));
     WaveAudioDevice device;
-    QSignalSpy finished(&device, &WaveAudioDevice::playbackFinished);
+    QList<int> finished;
+    device.setPlaybackEndedHandler([&finished](int result) { finished << result; });
     VERIFY_STEPS(recordFor(device, {22050, 1, 16}, 1000));
     stopTone();
 
@@ -855,7 +854,7 @@ void TestWaveAudioDevice::playsTake()
     VERIFY_STEPS(startRecording(listener, {22050, 1, 16}, QStringLiteral("vorlin_test_sink.monitor")));
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("playing"));
-    QVERIFY(finished.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished, QList<int>{int(Mci::Ok)}, 5000);
     QCOMPARE(answerOf(device, QStringLiteral("status capture mode")), QStringLiteral("stopped"));
     SEND_OK(listener, QStringLiteral("stop capture"));
     const QString heard = path(QStringLiteral("heard.wav"));
@@ -882,14 +881,13 @@ void TestWaveAudioDevice::droppedConnectionEndsPlayback()
     WaveAudioDevice device;
     QList<int> ended;
     device.setPlaybackEndedHandler([&ended](int result) { ended << result; });
-    QSignalSpy finished(&device, &WaveAudioDevice::playbackFinished);
     VERIFY_STEPS(recordFor(device, {8000, 1, 16}, 2000));
     const qint64 take = lengthBytes(device);
 
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QTest::qWait(300);
     QVERIFY(door.close());
-    QVERIFY(finished.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
     QCOMPARE(ended, QList<int>{int(Mci::PlaybackInterrupted)});
     const QString text = device.errorText(ended.first());
     QVERIFY2(text.contains(QLatin1String("connection")), qPrintable(text));
@@ -901,7 +899,7 @@ void TestWaveAudioDevice::droppedConnectionEndsPlayback()
     QVERIFY(door.open());
     ended.clear();
     SEND_OK(device, QStringLiteral("play capture from 0"));
-    QVERIFY(finished.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
     QCOMPARE(ended, QList<int>{int(Mci::Ok)});
     SEND_OK(device, QStringLiteral("play capture from 0"));
     SEND_OK(device, QStringLiteral("stop capture"));

@@ -1,0 +1,521 @@
+#include "app/session.h"
+
+#include "app/desktopcontrols.h"
+#include "app/mainwindow.h"
+#include "app/mainwindowsettings.h"
+#include "app/unsavedtakeguard.h"
+#include "automation/automation.h"
+#include "automation/takelog.h"
+#include "controls/lcddisplay.h"
+#include "controls/xpbs.h"
+#include "convert/conversionstatus.h"
+#include "convert/convertcommands.h"
+#include "convert/encoderrunner.h"
+#include "core/deadairwatch.h"
+#include "core/recorder.h"
+#include "core/statuspanel.h"
+#include "meter/levelmeter.h"
+#include "options/helppage.h"
+#include "options/optionsformstate.h"
+#include "options/optionspresenter.h"
+#include "options/optionsrecordersettings.h"
+#include "options/optionsstore.h"
+#include "options/optionswindow.h"
+#include "options/recordingprofile.h"
+#include "options/timedrecording.h"
+#include "platform/audio/pulsepeakstream.h"
+#include "platform/audio/waveaudiodevice.h"
+#include "platform/desktop/autostart.h"
+#include "platform/desktop/desktopservices.h"
+#include "platform/desktop/longrunsettings.h"
+#include "platform/desktop/mixerlauncher.h"
+#include "platform/desktop/prompts.h"
+#include "platform/desktop/windowfront.h"
+#include "windows/form1.h"
+#include "windows/largefilewarning.h"
+#include "windows/recoveryoffer.h"
+#include "windows/updatecheckwindow.h"
+#include "windows/wavpostsavewindow.h"
+#include "wizards/recordingsetupwizard.h"
+#include "wizards/sourcewizardopener.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QTimer>
+
+namespace {
+
+const char *const kMixerFailedText =
+    "Could not open the Mixer. If your Soundcard uses it's own mixing panel, you will need to "
+    "set your desired recording source from there.";
+
+const char *const kAutosavesLeftText =
+    "You have saved files in the autosave directory. If you wish to keep these files, please "
+    "copy them "
+    "to another location to avoid them being overwritten next time the autosave feature is used. "
+    "Would you like to open the autosave directory now? ( You can prevent this dialog from being "
+    "shown in the future by clicking Options>Autosave and deselecting it.";
+
+// A write at exit that failed cannot be shown to anyone any more; it is logged for whoever looks.
+void logUnwritten(const char *what, const QString &programDir)
+{
+    qWarning("vorlin: %s could not be written in %s", what, qPrintable(programDir));
+}
+
+} // namespace
+
+Session::Session(const SessionServices &services, QObject *parent)
+    : QObject(parent), m_services(services), m_window(std::make_unique<MainWindow>(services.desktop))
+{
+    if (!m_services.autostart) {
+        m_autostart = std::make_unique<XdgAutostart>();
+        m_services.autostart = m_autostart.get();
+    }
+    m_window->setCloseHandler([this] {
+        if (!m_shutDown)
+            shutdown(true);
+        return m_shutDown;
+    });
+    // Takes an earlier run left unsaved are offered once the user sees the window: a start in the tray
+    // shows it only until Timer2000 hides it again, so there the offer waits for the next showing.
+    connect(m_window.get(), &MainWindow::shown, this, [this] {
+        if (!m_shutDown && !Timer2000()->isActive())
+            m_recoveryOffer->offerSoon();
+    });
+
+    buildOptions();
+    buildTakeWorkflow();
+    buildTools();
+    m_desktopControls =
+        new DesktopControls(m_services.hotkeys, m_services.tray, m_services.prompts, m_window.get(), this);
+    connectButtons();
+    connectDesktopControls();
+    startClocks();
+}
+
+Session::~Session() = default;
+
+void Session::buildOptions()
+{
+    m_options = new OptionsStore(m_services.programDir, m_services.prompts, this);
+    // The store's views before anything else listens to it (see OptionsStore).
+    m_optionsPresenter = new OptionsPresenter(m_options, statusPanel(), bar(0), bar(1), this);
+    m_optionsForm = new OptionsFormState(m_options, this);
+    m_options->setAutostart(m_services.autostart);
+    // The Options window lives as long as the store it edits, hidden until asked for.
+    OptionsWindowServices optionsServices;
+    optionsServices.store = m_options;
+    optionsServices.form = m_optionsForm;
+    optionsServices.prompts = m_services.prompts;
+    optionsServices.desktop = m_services.desktop;
+    optionsServices.userSettings = m_services.userSettings;
+    optionsServices.programDir = m_services.programDir;
+    optionsServices.panel = statusPanel();
+    optionsServices.bar0 = bar(0);
+    optionsServices.bar1 = bar(1);
+    m_optionsWindow = new OptionsWindow(optionsServices, m_window.get());
+    connect(this, &Session::optionsWindowRequested, m_optionsWindow.data(), &OptionsWindow::showTab);
+    connect(m_optionsWindow.data(), &OptionsWindow::liveUpdateRequested, this,
+            &Session::showUpdateCheckWindow);
+    m_optionsWindow->setCommandAvailable(OptionsWindow::Command::LiveUpdate, true);
+    connect(m_optionsWindow.data(), &OptionsWindow::sourceWizardRequested, this, &Session::showSourceWizard);
+    m_optionsWindow->setCommandAvailable(OptionsWindow::Command::SourceWizard, true);
+    connect(m_optionsWindow.data(), &OptionsWindow::profileWizardRequested, this, &Session::showSetupWizard);
+    connect(m_optionsWindow.data(), &OptionsWindow::loadProfileRequested, this, [this](const QString &path) {
+        RecordingProfile::setProfilePath(path);
+        RecordingProfile::loadformfour(m_options);
+    });
+    for (OptionsWindow::Command c :
+         {OptionsWindow::Command::ProfileWizard, OptionsWindow::Command::SaveProfile,
+          OptionsWindow::Command::LoadProfile})
+        m_optionsWindow->setCommandAvailable(c, true);
+}
+
+void Session::buildTakeWorkflow()
+{
+    m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
+    m_recorder = new Recorder(m_services.device, statusPanel(), m_recorderSettings.get(), m_services.prompts,
+                              m_services.clock, this, this);
+    m_automation = new Automation(m_recorder, m_options, m_services.prompts, m_services.desktop, this, this);
+    m_optionsPresenter->setReadoutSource([this] { return m_recorder->elapsedText(); },
+                                         [this] { return m_recorder->sizeText(); });
+    connect(m_options, &OptionsStore::showOptionsRequested, this, &Session::showOptionsWindow);
+    m_takeGuard = std::make_unique<UnsavedTakeGuard>(m_recorder, m_automation, m_services.prompts);
+    m_recoveryOffer = new RecoveryOffer(
+        m_services.spoolDirectory.isEmpty() ? WaveAudioDevice::spoolDirectory() : m_services.spoolDirectory,
+        m_services.prompts, m_services.desktop, m_recorderSettings.get(), this, &m_recorder->paths(), this);
+
+    const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
+    m_deadAir = new DeadAirWatch(m_recorder, m_services.device, statusPanel(), m_services.tray,
+                                 m_services.clock, this);
+    m_deadAir->setEnabled(longRun.deadAirWarning);
+    m_deadAir->setThresholdDb(longRun.deadAirThresholdDb);
+    m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
+    m_takeLog = new TakeLog(m_recorder, m_options, m_services.programDir, this);
+    m_takeLog->setEnabled(longRun.takeLog);
+
+    m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
+    m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, statusPanel(), this);
+    connect(m_encoder, &EncoderRunner::encoderFinished, m_takeLog, &TakeLog::mp3Finished);
+    connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
+}
+
+void Session::buildTools()
+{
+    m_convert =
+        new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, m_window.get());
+    m_mixer = new MixerLauncher(this);
+    connect(m_mixer, &MixerLauncher::failed, this,
+            [this] { m_services.prompts->message(QString::fromLatin1(kMixerFailedText)); });
+    SourceWizardServices wizardServices;
+    wizardServices.prompts = m_services.prompts;
+    wizardServices.desktop = m_services.desktop;
+    wizardServices.soundPlayer = m_services.soundPlayer;
+    wizardServices.soundSources = m_services.soundSources;
+    wizardServices.programDir = m_services.programDir;
+    m_sourceWizard = new SourceWizardOpener(wizardServices, m_window.get());
+}
+
+void Session::connectButtons()
+{
+    auto clicked = [this](const char *name, auto &&slot) {
+        connect(button(QString::fromLatin1(name)), &XpBs::clicked, this, slot);
+    };
+    clicked("Command2", [this] {
+        if (m_recorder->doreset())
+            m_recorder->dorecord();
+    });
+    clicked("Command3", [this] {
+        m_automation->setTakeNumber(1);
+        m_recorder->setStopReason(QStringLiteral("button"));
+        m_recorder->dostop();
+    });
+    clicked("Command4", [this] { m_recorder->doplayback(); });
+    clicked("command5", [this] { m_recorder->dosave(); });
+    clicked("Command1", [this] {
+        if (m_recorder->doreset())
+            m_automation->setTakeNumber(1);
+    });
+    clicked("command7", [this] { m_mixer->launch(); });
+    clicked("command9", [this] { showSetupWizard(-1); });
+    clicked("chameleonbutton4", [this] { showSetupWizard(RecordingSetupWizard::ProfilePage); });
+    clicked("command11", [this] { showOptionsWindow(-1); });
+    clicked("chameleonbutton2",
+            [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); });
+    connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
+    connect(button(QStringLiteral("command12")), &XpBs::clicked, m_convert, &ConvertCommands::command12);
+    clicked("XpBs1", [this] { HelpPage::open(m_services.desktop, m_services.programDir); });
+    clicked("chameleonButton1", [this] { hideToTray(); });
+    clicked("command6", [this] { command6(); });
+}
+
+void Session::connectDesktopControls()
+{
+    connect(m_desktopControls, &DesktopControls::recordRequested, m_recorder, &Recorder::dorecord);
+    connect(m_desktopControls, &DesktopControls::stopRequested, m_recorder, [this](const QString &reason) {
+        m_recorder->setStopReason(reason);
+        m_recorder->dostop();
+    });
+    connect(m_desktopControls, &DesktopControls::resetRequested, m_recorder, &Recorder::doreset);
+    connect(m_desktopControls, &DesktopControls::exitRequested, this, &Session::trayExit);
+}
+
+void Session::startClocks()
+{
+    // Timers that run from the window's creation.
+    m_recorder->startLengthPoll();
+    m_recorder->startIntroLater();
+    m_automation->armAutostop();
+    // The timed-recording clock ticks from the window's creation to exit, shown or not.
+    TimedRecording *timed = m_options->timedRecording();
+    timed->setClock(m_services.clock);
+    connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecordAutomatic);
+    connect(timed, &TimedRecording::dostopRequested, m_recorder, [this] {
+        m_recorder->setStopReason(QStringLiteral("timed"));
+        m_recorder->dostop();
+    });
+    timed->startClock();
+    m_meter->attachBars(bar(0), bar(1), [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
+}
+
+OptionsWindow *Session::optionsWindow() const
+{
+    return m_optionsWindow;
+}
+
+StatusPanel *Session::statusPanel() const
+{
+    return m_window->statusPanel();
+}
+
+MeterBar *Session::bar(int index) const
+{
+    return m_window->bar(index);
+}
+
+XpBs *Session::button(const QString &objectName) const
+{
+    return m_window->button(objectName);
+}
+
+QMenu *Session::trayMenu() const
+{
+    return m_desktopControls->trayMenu();
+}
+
+QTimer *Session::Timer2000() const
+{
+    return m_desktopControls->Timer2000();
+}
+
+void Session::Timer2000Tick()
+{
+    m_desktopControls->Timer2000Tick();
+}
+
+bool Session::hotkeyRegistered(int id) const
+{
+    return m_desktopControls->hotkeyRegistered(id);
+}
+
+void Session::hideToTray()
+{
+    m_desktopControls->hideToTray();
+}
+
+void Session::showWindow()
+{
+    if (!m_shutDown)
+        bringToFront(m_window.get());
+}
+
+void Session::load()
+{
+    m_automation->setTakeNumber(1);
+    m_desktopControls->registerHotkeys();
+
+    if (m_services.startMeter) {
+        m_meter->setBufferSize(800);
+        m_meter->openmeter();
+    }
+
+    m_desktopControls->addTrayIcon();
+    m_options->load();
+
+    readSettingsFile();
+    ensureFirstRunMarker();
+    m_recorder->stopReadout();
+    m_recorder->reopenEmpty();
+
+    if (m_options->intOption(Opt::TrayOnStart) == 1)
+        Timer2000()->start();
+}
+
+void Session::readSettingsFile()
+{
+    const std::optional<MainWindowSettings> read = MainWindowSettings::read(m_services.programDir);
+    if (!read) {
+        m_window->applyDefaultLook();
+        return;
+    }
+    const MainWindowSettings &s = *read;
+    m_window->applySettings(s);
+    m_options->setOption(Opt::Autorun, s.OptAutorun);
+    m_options->setOption(Opt::TrayOnStart, s.OptTrayOnStart);
+    m_options->setOption(Opt::AutostopBySize, s.OptAutostopBySize);
+    m_options->setOption(Opt::AutostopByLength, s.OptAutostopByLength);
+    m_options->setOption(Opt::AutostopSizeMB, s.OptAutostopSizeMB);
+    m_options->setOption(Opt::AutostopLengthMin, s.OptAutostopLengthMin);
+
+    if (m_options->intOption(Opt::TrayOnStart) == 1)
+        hideToTray();
+    m_window->applyStoredSize();
+}
+
+void Session::ensureFirstRunMarker()
+{
+    if (MainWindowSettings::firstRunMarkerExists(m_services.programDir))
+        return;
+    if (!MainWindowSettings::createFirstRunMarker(m_services.programDir))
+        logUnwritten("the first-run marker", m_services.programDir);
+    showSourceWizard();
+}
+
+void Session::showSourceWizard()
+{
+    m_sourceWizard->open();
+}
+
+void Session::writeSettingsFiles()
+{
+    MainWindowSettings s;
+    s.OptAutostopBySize = m_options->intOption(Opt::AutostopBySize);
+    s.OptAutostopByLength = m_options->intOption(Opt::AutostopByLength);
+    s.OptAutostopSizeMB = m_options->intOption(Opt::AutostopSizeMB);
+    s.OptAutostopLengthMin = m_options->intOption(Opt::AutostopLengthMin);
+    s.OptOutputWav = m_options->boolOption(Opt::OutputWav);
+    s.OptOutputMp3 = m_options->boolOption(Opt::OutputMp3);
+    s.OptAutorun = m_options->intOption(Opt::Autorun);
+    s.OptTrayOnStart = m_options->intOption(Opt::TrayOnStart);
+    m_window->fillSettings(s);
+    if (!s.write(m_services.programDir))
+        logUnwritten("the window's settings file", m_services.programDir);
+    if (!MainWindowSettings::writeWindowPosition(m_services.programDir, s.windowTop, s.windowLeft))
+        logUnwritten("the window's position file", m_services.programDir);
+}
+
+void Session::command6()
+{
+    // Asked before anything of the exit happens, so that Cancel leaves everything as it was.
+    if (!m_shutDown && !m_takeGuard->settleBeforeExit())
+        return;
+    m_recorder->closeDevice();
+    writeSettingsFiles();
+    shutdown(true);
+}
+
+bool Session::autosaveFolderHasVisibleFile() const
+{
+    QDirIterator it(m_options->textOption(Opt::AutosaveDir), QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        // The take log kept beside the autosaves is no recording to warn about.
+        if (it.nextFileInfo().fileName() != QLatin1String(TakeLog::FileName))
+            return true;
+    }
+    return false;
+}
+
+void Session::stopTimers()
+{
+    m_options->timedRecording()->stopClock();
+    m_encoder->stopTimers();
+    m_meter->stopTimers();
+    m_deadAir->stopTimers();
+    m_automation->stopTimers();
+    m_recorder->stopTimers();
+}
+
+void Session::shutdown(bool askQuestions)
+{
+    if (m_shutDown)
+        return;
+    if (askQuestions && !m_takeGuard->settleBeforeExit())
+        return;
+    // Ended by a signal while the question was open.
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_recoveryOffer->stop();
+    m_desktopControls->stop();
+
+    if (askQuestions && m_options->intOption(Opt::WarnAutosavedOnExit) == 1 &&
+        autosaveFolderHasVisibleFile()) {
+        if (m_services.prompts->question(QString::fromLatin1(kAutosavesLeftText)))
+            m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir));
+    }
+
+    m_takeGuard->keepForRecovery();
+    m_recorder->closeDevice();
+    m_takeLog->flushAll();
+    writeSettingsFiles();
+    stopTimers();
+
+    if (!m_options->save())
+        logUnwritten("the options file", m_services.programDir);
+    // The Options window goes with the store it edits (its file is written just above).
+    if (m_optionsWindow) {
+        m_optionsWindow->hide();
+        m_optionsWindow->deleteLater();
+    }
+    if (m_wavPostSave)
+        m_wavPostSave->close();
+    if (m_setupWizard)
+        m_setupWizard->close();
+
+    m_window->hide();
+    emit shutDownFinished();
+}
+
+void Session::trayExit()
+{
+    if (m_shutDown)
+        return;
+    // Unloading the Options dialog saves the options file; the WAV post-save window goes with it.
+    if (!m_options->save())
+        logUnwritten("the options file", m_services.programDir);
+    if (m_wavPostSave)
+        m_wavPostSave->close();
+    shutdown(true);
+}
+
+void Session::restoreNormalWindow()
+{
+    if (m_window->isMinimized() || m_window->isMaximized())
+        m_window->showNormal();
+}
+
+void Session::showLargeFileWarning()
+{
+    LargeFileWarning warning(m_services.userSettings, m_window.get());
+    m_window->raise();
+    warning.exec();
+}
+
+void Session::showWavPostSaveWindow()
+{
+    if (!m_wavPostSave)
+        m_wavPostSave = new WavPostSaveWindow(&m_recorder->paths(), m_services.desktop, statusPanel()->LCD1(),
+                                              m_window.get());
+    m_wavPostSave->present();
+}
+
+void Session::showConversionWindow()
+{
+    m_encoder->showConversionWindow(m_window.get());
+}
+
+bool Session::runencoder(const QString &switches, const QString &input, const QString &output)
+{
+    const bool started = m_encoder->runencoder(switches, input, output);
+    m_takeLog->mp3Started(input, output, m_encoder->lastConversionId(), started, m_encoder->startError());
+    return started;
+}
+
+void Session::watchencoder(const QString &input)
+{
+    m_encoder->watchencoder(input);
+}
+
+void Session::showOptionsWindow(int tab)
+{
+    emit optionsWindowRequested(tab);
+}
+
+RecordingSetupWizard *Session::showSetupWizard(int page)
+{
+    if (m_optionsWindow)
+        m_optionsWindow->hide();
+    if (!m_setupWizard)
+        m_setupWizard = new RecordingSetupWizard(m_options, m_services.prompts, m_window.get());
+    if (page == RecordingSetupWizard::ProfilePage)
+        m_setupWizard->showPage(page);
+    bringToFront(m_setupWizard);
+    return m_setupWizard;
+}
+
+RecordingSetupWizard *Session::setupWizard() const
+{
+    return m_setupWizard;
+}
+
+void Session::showUpdateCheckWindow()
+{
+    UpdateCheckWindow::present(m_services.userSettings, m_services.prompts, m_services.programDir,
+                               m_window.get());
+}
+
+void Session::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
