@@ -33,6 +33,7 @@
 #include "platform/desktop/longrunsettings.h"
 #include "platform/desktop/mixerlauncher.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/savefolders.h"
 #include "platform/desktop/usersettings.h"
 #include "platform/namedtimer.h"
 #include "platform/resources.h"
@@ -136,6 +137,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     buildUi();
 
     m_options = new OptionsStore(m_services.programDir, m_services.prompts, this);
+    if (m_services.recordingsDir.isEmpty())
+        m_services.recordingsDir = SaveFolders::recordingsDir();
+    m_options->setDefaultAutosaveDir(m_services.recordingsDir);
+    m_saveFolders = std::make_unique<SaveFolders>(m_services.userSettings, m_services.recordingsDir);
     // The store's views before anything else listens to it (see OptionsStore).
     m_optionsPresenter = new OptionsPresenter(m_options, m_panel, m_bar0, m_bar1, this);
     m_optionsForm = new OptionsFormState(m_options, this);
@@ -176,6 +181,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
     m_recorder = new Recorder(m_services.device, m_panel, m_recorderSettings.get(), m_services.prompts,
                               m_services.clock, this, this);
+    m_recorder->setSaveFolders(m_saveFolders.get());
     m_automation = new Automation(m_recorder, m_options, m_services.prompts, m_services.desktop, this, this);
     m_optionsPresenter->setReadoutSource([this] { return m_recorder->elapsedText(); },
                                          [this] { return m_recorder->sizeText(); });
@@ -184,6 +190,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_recoveryOffer = new RecoveryOffer(
         m_services.spoolDirectory.isEmpty() ? WaveAudioDevice::spoolDirectory() : m_services.spoolDirectory,
         m_services.prompts, m_services.desktop, m_recorderSettings.get(), this, &m_recorder->paths(), this);
+    m_recoveryOffer->setSaveFolders(m_saveFolders.get());
 
     const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
     m_deadAir =
@@ -199,6 +206,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     connect(m_encoder, &EncoderRunner::encoderFinished, m_takeLog, &TakeLog::mp3Finished);
     connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
+    m_convert->setSaveFolders(m_saveFolders.get());
     connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
     connect(button(QStringLiteral("command12")), &XpBs::clicked, m_convert, &ConvertCommands::command12);
 

@@ -45,6 +45,7 @@ class RecoveryOffer;
 class UnsavedTakeGuard;
 class DeadAirWatch;
 class TakeLog;
+class SaveFolders;
 
 // The platform services the main window works through; main() passes the real ones, tests fakes.
 struct MainWindowServices {
@@ -60,6 +61,9 @@ struct MainWindowServices {
     // Where "Autorun on system boot" writes; the desktop's autostart folder when null.
     Autostart *autostart = nullptr;
     QString programDir;
+    // The default autosave folder and where save dialogs first open; empty: the "Vorlin" folder in
+    // the user's music folder (SaveFolders::recordingsDir()).
+    QString recordingsDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
     // The source wizard's test sound player and its list of the sound server's inputs.
@@ -197,6 +201,7 @@ private:
     LevelMeter *m_meter = nullptr;
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
+    std::unique_ptr<SaveFolders> m_saveFolders;
     QPointer<WavPostSaveWindow> m_wavPostSave;
     SourceWizardOpener *m_sourceWizard = nullptr;
     QPointer<RecordingSetupWizard> m_setupWizard;
