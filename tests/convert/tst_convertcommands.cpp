@@ -87,6 +87,7 @@ void TestConvertCommands::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // The desktop's Trash of a home of the test's own, on the same disk as its files.
+    QVERIFY(QDir(m_dir->path()).mkpath(u"data"_s));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(u"data"_s)));
     m_options = std::make_unique<OptionsStore>(m_dir->path(), nullptr);
     m_paths = {};
@@ -286,7 +287,10 @@ void TestConvertCommands::targetNameGetsItsExtensionAndIsAskedAbout()
     qputenv("VORLIN_FAKE_LAME_ARGV", QFile::encodeName(argvFile));
     QVERIFY(QDir(m_dir->path()).mkpath(u"my.dir"_s));
     const QString source = tmp(wavToMp3 ? u"in.wav"_s : u"in.mp3"_s);
-    QVERIFY(TestEnv::makeTone(source, 440, 0.2));
+    QFile sourceFile(source);
+    QVERIFY(sourceFile.open(QIODevice::WriteOnly));
+    sourceFile.write("the fake encoder does not read it");
+    sourceFile.close();
     if (exists) {
         QFile old(tmp(target));
         QVERIFY(old.open(QIODevice::WriteOnly));
