@@ -256,6 +256,7 @@ export VORLIN_TEST_SOUND_SERVER=$server_kind
 export XDG_DATA_HOME=$dir/data
 export XDG_CONFIG_HOME=$dir/config
 export XDG_CACHE_HOME=$dir/cache
+export XDG_MUSIC_DIR=$dir/music
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ENV

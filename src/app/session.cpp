@@ -30,6 +30,7 @@
 #include "platform/desktop/longrunsettings.h"
 #include "platform/desktop/mixerlauncher.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/savefolders.h"
 #include "platform/desktop/windowfront.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
@@ -99,6 +100,10 @@ Session::~Session() = default;
 void Session::buildOptions()
 {
     m_options = new OptionsStore(m_services.programDir, m_services.prompts, this);
+    if (m_services.recordingsDir.isEmpty())
+        m_services.recordingsDir = SaveFolders::recordingsDir();
+    m_options->setDefaultAutosaveDir(m_services.recordingsDir);
+    m_saveFolders = std::make_unique<SaveFolders>(m_services.userSettings, m_services.recordingsDir);
     // The store's views before anything else listens to it (see OptionsStore).
     m_optionsPresenter = new OptionsPresenter(m_options, statusPanel(), bar(0), bar(1), this);
     m_optionsForm = new OptionsFormState(m_options, this);
@@ -137,6 +142,7 @@ void Session::buildTakeWorkflow()
     m_recorderSettings = std::make_unique<OptionsRecorderSettings>(m_options);
     m_recorder = new Recorder(m_services.device, statusPanel(), m_recorderSettings.get(), m_services.prompts,
                               m_services.clock, this, this);
+    m_recorder->setSaveFolders(m_saveFolders.get());
     m_automation = new Automation(m_recorder, m_options, m_services.prompts, m_services.desktop, this, this);
     m_optionsPresenter->setReadoutSource([this] { return m_recorder->elapsedText(); },
                                          [this] { return m_recorder->sizeText(); });
@@ -145,6 +151,7 @@ void Session::buildTakeWorkflow()
     m_recoveryOffer = new RecoveryOffer(
         m_services.spoolDirectory.isEmpty() ? WaveAudioDevice::spoolDirectory() : m_services.spoolDirectory,
         m_services.prompts, m_services.desktop, m_recorderSettings.get(), this, &m_recorder->paths(), this);
+    m_recoveryOffer->setSaveFolders(m_saveFolders.get());
 
     const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
     m_deadAir = new DeadAirWatch(m_recorder, m_services.device, statusPanel(), m_services.tray,
@@ -165,6 +172,7 @@ void Session::buildTools()
 {
     m_convert =
         new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, m_window.get());
+    m_convert->setSaveFolders(m_saveFolders.get());
     m_mixer = new MixerLauncher(this);
     connect(m_mixer, &MixerLauncher::failed, this,
             [this] { m_services.prompts->message(QString::fromLatin1(kMixerFailedText)); });

@@ -43,6 +43,7 @@ class RecoveryOffer;
 class UnsavedTakeGuard;
 class DeadAirWatch;
 class TakeLog;
+class SaveFolders;
 
 // The platform services a session works through; main() passes the real ones, tests fakes.
 struct SessionServices {
@@ -58,6 +59,9 @@ struct SessionServices {
     // Where "Autorun on system boot" writes; the desktop's autostart folder when null.
     Autostart *autostart = nullptr;
     QString programDir;
+    // The default autosave folder and where save dialogs first open; empty: the "Vorlin" folder in
+    // the user's music folder (SaveFolders::recordingsDir()).
+    QString recordingsDir;
     // The level meter opens a stream of its own on the sound server; tests without one turn it off.
     bool startMeter = true;
     // The source wizard's test sound player and its list of the sound server's inputs.
@@ -173,6 +177,7 @@ private:
     LevelMeter *m_meter = nullptr;
     EncoderRunner *m_encoder = nullptr;
     ConvertCommands *m_convert = nullptr;
+    std::unique_ptr<SaveFolders> m_saveFolders;
     QPointer<WavPostSaveWindow> m_wavPostSave;
     SourceWizardOpener *m_sourceWizard = nullptr;
     QPointer<RecordingSetupWizard> m_setupWizard;

@@ -220,7 +220,9 @@ void Automation::doautosave()
 
     if (m_options->intOption(Opt::AutoConvertMp3) == 1 && m_options->boolOption(Opt::OutputMp3)) {
         const QString mp3 = TakePaths::mp3PathFor(path);
-        m_host->runencoder(QString(), path, mp3);
+        // The chosen MP3 quality, as for a saved take: without switches the encoder picks its own
+        // rate from the take's format (32 kbps and no header for 22 kHz mono).
+        m_host->runencoder(m_options->encoderPreset(), path, mp3);
         paths.LastMp3Path = mp3;
         m_host->watchencoder(path);
         paths.LastMp3Dir = Recorder::GetPath(paths.LastSavedPath);

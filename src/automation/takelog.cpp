@@ -3,6 +3,7 @@
 #include "core/recorder.h"
 #include "options/optionsstore.h"
 #include "platform/audio/takelevels.h"
+#include "platform/audio/wavfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,16 @@ void TakeLog::takeSaved(const QString &path)
         return;
     entry->file = path;
     entry->saved = true;
+    // The size the poll read last can lag the take by a few polls' worth of audio: what was saved
+    // is what the file holds.
+    QFile file(path);
+    WavFile::Info info;
+    if (file.open(QIODevice::ReadOnly) && WavFile::readHeader(&file, &info) && info.format.isValid()) {
+        entry->record.bytes = info.dataSize;
+        entry->record.format.sampleRate = info.format.sampleRate;
+        entry->record.format.channels = info.format.channels;
+        entry->record.format.bitsPerSample = info.format.bitsPerSample;
+    }
     // The save's caller starts the encoder right after it, when MP3 is chosen; the line waits until
     // then to know whether an MP3 is to be awaited.
     QTimer::singleShot(0, this, &TakeLog::settle);

@@ -52,6 +52,13 @@ void ConversionStatus::showWavDeleted()
     emit changed();
 }
 
+void ConversionStatus::showWavTrashed()
+{
+    m_text[3] = wavTrashedText();
+    m_visible[3] = true;
+    emit changed();
+}
+
 void ConversionStatus::showFailed(const QString &errorLine)
 {
     m_text[1] = failedText();
@@ -113,4 +120,9 @@ QString ConversionStatus::conversionCompleteText()
 QString ConversionStatus::wavDeletedText()
 {
     return QStringLiteral("Temporary wav file deleted");
+}
+
+QString ConversionStatus::wavTrashedText()
+{
+    return QStringLiteral("Wav file moved to the Trash");
 }

@@ -24,6 +24,8 @@ public:
     void showDone();
     // The source WAV is gone after a good conversion: "Temporary wav file deleted".
     void showWavDeleted();
+    // The WAV the user chose to convert went to the Trash after a good conversion.
+    void showWavTrashed();
     // The conversion failed: "Failed" on line 2 and, when there is one, the encoder's error on
     // line 3. The file buttons stay disabled, since there is no file to offer.
     void showFailed(const QString &errorLine);
@@ -42,6 +44,7 @@ public:
     static QString failedText();
     static QString conversionCompleteText();
     static QString wavDeletedText();
+    static QString wavTrashedText();
 
 signals:
     void changed();

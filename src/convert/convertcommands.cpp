@@ -4,6 +4,8 @@
 #include "options/optionsstore.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/savefilename.h"
+#include "platform/desktop/savefolders.h"
 
 #include <QFileInfo>
 
@@ -28,6 +30,16 @@ ConvertCommands::ConvertCommands(EncoderRunner *runner, OptionsStore *options, P
     connect(m_runner, &EncoderRunner::encoderFinished, this, &ConvertCommands::encoderFinished);
 }
 
+void ConvertCommands::setSaveFolders(SaveFolders *folders)
+{
+    m_folders = folders;
+}
+
+QString ConvertCommands::folderFor(const QString &extension) const
+{
+    return m_folders ? m_folders->folderFor(extension) : QString();
+}
+
 void ConvertCommands::command10()
 {
     convert({QStringLiteral("Select a Wav to Convert"),
@@ -48,19 +60,34 @@ void ConvertCommands::command12()
 
 void ConvertCommands::convert(const Texts &texts, bool decode)
 {
-    const QString source = m_prompts->openFileName(texts.openTitle, texts.openFilter, {}, m_openFileName);
+    const QString openKind = SaveFileName::filterExtension(texts.openFilter);
+    const QString saveKind = SaveFileName::filterExtension(texts.saveFilter);
+    const QString source =
+        m_prompts->openFileName(texts.openTitle, texts.openFilter, folderFor(openKind), m_openFileName);
     if (source.isEmpty())
         return;
     m_openFileName = source;
-    const QString target = m_prompts->saveFileName(texts.saveTitle, texts.saveFilter, {}, {});
+    if (m_folders)
+        m_folders->remember(openKind, source);
+    const QString target = SaveFileName::completed(
+        m_prompts->saveFileName(texts.saveTitle, texts.saveFilter, folderFor(saveKind), {}),
+        texts.saveFilter);
     if (target.isEmpty())
         return;
+    // The encoder replaces its output without a word, so the question is asked here, of the name
+    // the file will really have.
+    if (QFileInfo::exists(target) &&
+        !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
+                             Prompts::Icon::Question, QStringLiteral("Confirmation")))
+        return;
+    if (m_folders)
+        m_folders->remember(saveKind, target);
 
     // Decoding takes LAME's decode switch and no preset: a preset would encode the MP3 again.
     const QString switches = decode ? QStringLiteral("--decode") : m_options->encoderPreset();
     const bool started = m_runner->runencoder(switches, source, target);
     if (!decode)
-        m_runner->watchencoder(source);
+        m_runner->watchencoder(source, EncoderRunner::Input::ChosenFile);
     if (!started) {
         m_prompts->message(texts.notMade + target + QStringLiteral(". ") + m_runner->startError(),
                            Prompts::Icon::Warning);

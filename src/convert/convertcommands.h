@@ -8,6 +8,7 @@ class DesktopServices;
 class EncoderRunner;
 class OptionsStore;
 class Prompts;
+class SaveFolders;
 
 // The main window's two file conversions: command10 (WAV to MP3, "Convert a Wav file to an
 // Mp3") and command12 (MP3 to WAV, "Convert an Mp3 to a Wav file").
@@ -23,6 +24,10 @@ public:
     ConvertCommands(EncoderRunner *runner, OptionsStore *options, Prompts *prompts, DesktopServices *desktop,
                     QObject *parent = nullptr);
 
+    // Where the dialogs open and what they remember; without it they open where Qt chooses.
+    // Not owned.
+    void setSaveFolders(SaveFolders *folders);
+
 public slots:
     void command10();
     void command12();
@@ -33,11 +38,13 @@ private:
     };
     void convert(const Texts &texts, bool decode);
     void encoderFinished(int id, bool ok, const QString &errorLine);
+    QString folderFor(const QString &extension) const;
 
     EncoderRunner *m_runner;
     OptionsStore *m_options;
     Prompts *m_prompts;
     DesktopServices *m_desktop;
+    SaveFolders *m_folders = nullptr;
     // The open dialog starts from the file of its previous use, as the save dialog does not.
     QString m_openFileName;
     struct Pending {

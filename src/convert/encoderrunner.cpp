@@ -119,7 +119,8 @@ bool EncoderRunner::encoderReadsRf64(const QString &program)
 EncoderRunner::EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopServices *desktop,
                              StatusPanel *panel, QObject *parent)
     : QObject(parent), m_options(options), m_paths(paths), m_desktop(desktop), m_panel(panel),
-      m_status(new ConversionStatus(this)), m_timer7(makeNamedTimer(this, "Timer7", 2000, false, &EncoderRunner::Timer7Tick))
+      m_status(new ConversionStatus(this)),
+      m_timer7(makeNamedTimer(this, "Timer7", 2000, false, &EncoderRunner::Timer7Tick))
 {
 }
 
@@ -240,9 +241,10 @@ bool EncoderRunner::runencoder(const QString &switches, const QString &input, co
     return true;
 }
 
-void EncoderRunner::watchencoder(const QString &input)
+void EncoderRunner::watchencoder(const QString &input, Input kind)
 {
     m_EncoderInputPath = input;
+    m_inputKind = kind;
     if (Conversion *c = find(m_lastId))
         c->watched = true;
     m_status->reset();
@@ -370,10 +372,15 @@ void EncoderRunner::Timer7Tick()
     if (anyWatched && allGood) {
         m_status->showDone();
         if (m_options->intOption(Opt::DeleteWavAfterMp3) && m_options->intOption(Opt::AutoConvertMp3)) {
-            QFile::remove(m_EncoderInputPath);
             // Said only when true: a WAV that could not be deleted is still there.
-            if (!QFileInfo::exists(m_EncoderInputPath))
-                m_status->showWavDeleted();
+            if (m_inputKind == Input::ChosenFile) {
+                if (QFile::moveToTrash(m_EncoderInputPath))
+                    m_status->showWavTrashed();
+            } else {
+                QFile::remove(m_EncoderInputPath);
+                if (!QFileInfo::exists(m_EncoderInputPath))
+                    m_status->showWavDeleted();
+            }
         }
     } else {
         m_status->showFailed(errorLine);

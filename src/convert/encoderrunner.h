@@ -45,9 +45,13 @@ public:
     // Starts the encoder on input, writing output; returns at once. False when it could not be
     // started (then startError() says why, and an armed watch reports the conversion as failed).
     bool runencoder(const QString &switches, const QString &input, const QString &output);
+    // Whose WAV the encoder reads: Vorlin's own take, or a file the user chose to convert.
+    enum class Input { Take, ChosenFile };
     // Arms the watch for the conversion just started by runencoder: sets EncoderInputPath, puts
-    // the conversion window back to its initial texts and enables Timer7.
-    void watchencoder(const QString &input);
+    // the conversion window back to its initial texts and enables Timer7. After a good conversion
+    // with "Delete Wav after converting to MP3" on, a take's WAV is deleted; a file the user chose
+    // goes to the desktop's Trash instead, so that it can be had back.
+    void watchencoder(const QString &input, Input kind = Input::Take);
     // Shows the conversion window modally over owner (may be null) and returns when it closes,
     // by its "Close" button or by the watch in an unattended run. It shows the current state of
     // status(); timers keep running meanwhile. The window lives in a layer above this one: the
@@ -108,6 +112,7 @@ private:
     // Timer7: every 2000 ms while armed, looks for the end of the encoder processes Vorlin started.
     QTimer *m_timer7;
     QString m_EncoderInputPath;
+    Input m_inputKind = Input::Take;
     QString m_startError;
     bool m_watching = false;
     int m_nextId = 0;

@@ -10,6 +10,8 @@
 #include "platform/audio/mcicommand.h"
 #include "platform/clock.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/savefilename.h"
+#include "platform/desktop/savefolders.h"
 #include "platform/namedtimer.h"
 
 #include <QFileInfo>
@@ -132,9 +134,11 @@ void Recorder::reopenEmpty()
     m_playing = false;
     send(kCloseAll);
     send(kOpen);
-    // The size readout follows the device, which holds nothing now; the poll that would say so is
-    // stopped by a save to a path without blanks.
+    // The readouts follow the device, which holds nothing now; the poll that would say so is
+    // stopped by a save to a path without blanks, and a panel refresh (a profile loaded) shows them.
     m_sizeText = QStringLiteral("0");
+    if (!isRecording())
+        m_elapsedText = QStringLiteral("00:00:00");
 }
 
 void Recorder::closeAll()
@@ -430,8 +434,17 @@ bool Recorder::dosave()
         m_host->showLargeFileWarning();
     }
 
+    const QString filter = QStringLiteral("Wav File (*.wav)");
+    const QString folder =
+        m_saveFolders ? m_saveFolders->folderFor(QStringLiteral(".wav")) : m_settings->programDir();
+    // Named after the take's start, so takes saved one after another sort in the order recorded.
+    const QString suggested = m_startTime.isValid()
+                                  ? QStringLiteral("Vorlin ") +
+                                        m_startTime.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) +
+                                        QStringLiteral(".wav")
+                                  : QString();
     const QString chosen =
-        m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"), m_settings->programDir());
+        SaveFileName::completed(m_prompts->saveFileName(QString(), filter, folder, suggested), filter);
     if (chosen.isEmpty())
         return false;
 
@@ -443,6 +456,13 @@ bool Recorder::dosave()
     // The existing file is not deleted first: the device writes beside it and renames into place
     // only when the whole file is written, so a failed save keeps the old file as well as the take.
     if (fileExists(m_paths.LastSavedPath) &&
+        !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
+                             Prompts::Icon::Question, QStringLiteral("Confirmation")))
+        return false;
+    // The encoder replaces its output without a word: an MP3 already under the name the take's MP3
+    // gets is asked about like the WAV, before anything is written.
+    const QString mp3 = m_settings->outputMp3() ? TakePaths::mp3PathFor(m_paths.LastSavedPath) : QString();
+    if (!mp3.isEmpty() && fileExists(mp3) &&
         !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
         return false;
@@ -464,6 +484,8 @@ bool Recorder::dosave()
     }
     if (!hasSpace(savePath))
         m_timer2->stop();
+    if (m_saveFolders)
+        m_saveFolders->remember(QStringLiteral(".wav"), savePath);
 
     reopenEmpty();
 
@@ -471,7 +493,6 @@ bool Recorder::dosave()
         m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
 
     if (m_settings->outputMp3()) {
-        const QString mp3 = TakePaths::mp3PathFor(savePath);
         m_host->runencoder(m_settings->encoderPreset(), savePath, mp3);
         m_paths.LastMp3Path = mp3;
         m_host->watchencoder(savePath);

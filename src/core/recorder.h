@@ -14,6 +14,7 @@ class RecorderSettings;
 class Prompts;
 class Clock;
 class RecorderHost;
+class SaveFolders;
 class TakeAutomation;
 
 // The single recorder: one take at a time, driven through command strings to the device alias
@@ -31,6 +32,9 @@ public:
     // Autostop, autosave and unattended runs; without it a take is only recorded, stopped and
     // saved by hand.
     void setAutomation(TakeAutomation *automation);
+    // Where the save dialog opens and what it remembers; without it the dialog opens in the
+    // program's folder. Not owned.
+    void setSaveFolders(SaveFolders *folders) { m_saveFolders = folders; }
 
     // The operations of the main window.
     void dorecord();
@@ -173,6 +177,7 @@ private:
     Clock *m_clock;
     RecorderHost *m_host;
     TakeAutomation *m_automation = nullptr;
+    SaveFolders *m_saveFolders = nullptr;
 
     QString m_mode;
     int m_lastResult = 0;

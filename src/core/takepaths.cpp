@@ -1,12 +1,12 @@
 #include "core/takepaths.h"
 
+#include "platform/desktop/savefilename.h"
+
 QString TakePaths::mp3PathFor(const QString &wavPath)
 {
-    const qsizetype slash = wavPath.lastIndexOf(QLatin1Char('/'));
-    const QString dir = wavPath.left(slash + 1);
-    QString file = wavPath.mid(slash + 1);
-    const qsizetype dot = file.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        file.truncate(dot);
-    return dir + file + QStringLiteral(".mp3");
+    // Only the last extension goes: song.v1.wav and song.v2.wav must not both become song.mp3,
+    // the second conversion replacing the first.
+    const QString mp3 = SaveFileName::withoutExtension(wavPath) + QStringLiteral(".mp3");
+    // A WAV saved under an .mp3 name would be the encoder's input and output at once.
+    return mp3 == wavPath ? wavPath + QStringLiteral(".mp3") : mp3;
 }

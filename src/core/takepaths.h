@@ -10,7 +10,8 @@ struct TakePaths {
     QString LastMp3Path;
     QString LastMp3Dir;
 
-    // The MP3 made from a saved WAV: the file name (not the folders) cut before its first "."
-    // followed by ".mp3"; /takes/song.take.wav gives /takes/song.mp3.
+    // The MP3 made from a saved WAV: its last extension replaced by ".mp3", or ".mp3" added to a
+    // name without one; /takes/song.v1.wav gives /takes/song.v1.mp3, /takes/take gives
+    // /takes/take.mp3. A dot in a folder's name is no extension.
     static QString mp3PathFor(const QString &wavPath);
 };

@@ -47,7 +47,7 @@ AutosaveDirectoryChooser::AutosaveDirectoryChooser(OptionsStore *store, QWidget 
     connect(m_dirs, &DirectoryList::pathChosen, m_path, &QLabel::setText);
     connect(m_select, &QAbstractButton::clicked, this, &AutosaveDirectoryChooser::selectDirectory);
 
-    moveTo(m_store->programDir() + QStringLiteral("/autosave"));
+    moveTo(m_store->defaultAutosaveDir());
 }
 
 void AutosaveDirectoryChooser::moveTo(const QString &path)

@@ -84,6 +84,9 @@ const QString SameTimesText = QStringLiteral(
 struct OptionsStore::Private {
     OptionsStore *q = nullptr;
     QString programDir;
+    // The autosave folder of a first start, and whether the load makes it (see setDefaultAutosaveDir).
+    QString defaultAutosaveDir;
+    bool makeDefaultAtLoad = true;
     Prompts *prompts = nullptr;
     std::function<QStringList()> driveLister;
     TimedRecording *timed = nullptr;
@@ -443,7 +446,20 @@ OptionsStore::OptionsStore(const QString &programDir, Prompts *prompts, QObject 
     d->format = QualityTables::format(QualityTables::DefaultRow);
     d->meterColor = ColorSchemes::DefaultMeterColor;
     d->recomputePreset();
-    d->autosaveDir = d->programDir + QStringLiteral("/autosave");
+    d->defaultAutosaveDir = d->programDir + QStringLiteral("/autosave");
+    d->autosaveDir = d->defaultAutosaveDir;
+}
+
+void OptionsStore::setDefaultAutosaveDir(const QString &dir)
+{
+    d->defaultAutosaveDir = QDir::cleanPath(dir);
+    d->makeDefaultAtLoad = false;
+    d->autosaveDir = d->defaultAutosaveDir;
+}
+
+QString OptionsStore::defaultAutosaveDir() const
+{
+    return d->defaultAutosaveDir;
 }
 
 OptionsStore::~OptionsStore() = default;
@@ -460,10 +476,12 @@ void OptionsStore::load()
     d->resetToDesign();
     emit loadStarted();
 
-    // 1. The default folder is made here when missing, so a first autosave has somewhere to go.
-    const QString defaultDir = d->programDir + QStringLiteral("/autosave");
-    QDir().mkpath(defaultDir);
-    d->setAutosaveDir(defaultDir);
+    // 1. A default folder inside the program's folder is made here when missing, so a first
+    // autosave has somewhere to go. The user's music folder gets its Vorlin folder only when
+    // something goes there (the autosave makes a missing folder).
+    if (d->makeDefaultAtLoad)
+        QDir().mkpath(d->defaultAutosaveDir);
+    d->setAutosaveDir(d->defaultAutosaveDir);
     // 2.
     d->recomputePreset();
     // 3.

@@ -57,6 +57,12 @@ public:
     [[nodiscard]] bool save();
 
     QString programDir() const;
+    // The autosave folder of a first start (no options file, or one that names none). Without this
+    // call it is the folder "autosave" in the program's folder, made by the load; the program sets
+    // the user's recordings folder here before load(), which is made only when first used, since
+    // an existing options file keeps its own folder.
+    void setDefaultAutosaveDir(const QString &dir);
+    QString defaultAutosaveDir() const;
     QString optionsFilePath() const;
 
     // Where Opt::Autorun's rule writes; may be null (nothing is written). Not owned.

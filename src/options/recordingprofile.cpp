@@ -3,6 +3,7 @@
 #include "core/recordfile.h"
 #include "options/optionsstore.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/savefilename.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -154,9 +155,16 @@ void RecordingProfile::saveCurrentProfile(OptionsStore *store, Prompts *prompts)
 {
     if (!prompts)
         return;
-    const QString path =
-        prompts->saveFileName(saveDialogTitle(), saveDialogFilter(), ensureFolder(store->programDir()));
+    // A name typed without ".vrp" gets it: the load dialog shows only ".vrp" files.
+    const QString path = SaveFileName::completed(
+        prompts->saveFileName(saveDialogTitle(), saveDialogFilter(), ensureFolder(store->programDir())),
+        saveDialogFilter());
     if (path.isEmpty())
+        return;
+    // The extension may name a file the user never picked: what is replaced is asked about.
+    if (QFileInfo::exists(path) &&
+        !prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
+                           Prompts::Icon::Question, QStringLiteral("Confirmation")))
         return;
     // A profile that was not written must not look saved (a full disk, a folder without rights).
     if (!save(*store, path))

@@ -6,6 +6,8 @@
 #include "platform/audio/takesidecar.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/savefilename.h"
+#include "platform/desktop/savefolders.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -125,8 +127,11 @@ void RecoveryOffer::offer()
 
 bool RecoveryOffer::save(const RecoverableTakes::Take &take)
 {
+    const QString filter = QStringLiteral("Wav File (*.wav)");
+    const QString folder =
+        m_folders ? m_folders->folderFor(QStringLiteral(".wav")) : m_settings->programDir();
     const QString chosen =
-        m_prompts->saveFileName(QString(), QStringLiteral("Wav File (*.wav)"), m_settings->programDir());
+        SaveFileName::completed(m_prompts->saveFileName(QString(), filter, folder), filter);
     if (chosen.isEmpty() || m_stopped)
         return false;
     // Written over its own spool or sidecar, the take would be deleted with them.
@@ -137,6 +142,11 @@ bool RecoveryOffer::save(const RecoverableTakes::Take &take)
         return false;
     }
     if (QFileInfo::exists(chosen) &&
+        !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
+                             Prompts::Icon::Question, QStringLiteral("Confirmation")))
+        return false;
+    // The encoder would replace an MP3 of the name the take's MP3 gets without a word.
+    if (m_settings->outputMp3() && QFileInfo::exists(TakePaths::mp3PathFor(chosen)) &&
         !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
         return false;
@@ -152,6 +162,8 @@ bool RecoveryOffer::save(const RecoverableTakes::Take &take)
     // The saved file holds the whole take: its unsaved copy has done its work. Should it not go, the
     // worst is that it is offered once more.
     m_takes.discard(take.path);
+    if (m_folders)
+        m_folders->remember(QStringLiteral(".wav"), chosen);
 
     // On as Save goes after the WAV file is written.
     m_paths->LastSavedPath = chosen;

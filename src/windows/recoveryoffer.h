@@ -10,6 +10,7 @@ class DesktopServices;
 class Prompts;
 class RecorderHost;
 class RecorderSettings;
+class SaveFolders;
 struct TakePaths;
 
 // Offers back, at start, the takes an earlier Vorlin left unsaved (a crash, a kill, a logout or a
@@ -32,6 +33,9 @@ public:
                   QObject *parent = nullptr);
 
     QString spoolDirectory() const { return m_takes.directory(); }
+    // Where Save's dialog opens and what it remembers, as for the recorder's Save; without it the
+    // dialog opens in the program's folder. Not owned.
+    void setSaveFolders(SaveFolders *folders) { m_folders = folders; }
 
     // "Vorlin found a recording that was not saved: started <date and time>, <length>. Save it now?"
     static QString offerText(const RecoverableTakes::Take &take);
@@ -59,6 +63,7 @@ private:
     RecorderSettings *m_settings;
     RecorderHost *m_host;
     TakePaths *m_paths;
+    SaveFolders *m_folders = nullptr;
     bool m_started = false;
     bool m_stopped = false;
 };

@@ -313,8 +313,13 @@ void TestMainWindow::shutdownWithoutQuestionsAsksNothing()
 {
     MainWindowRig rig;
     auto w = rig.make();
-    QVERIFY(rig.writeFile(QStringLiteral("autosave/autos1.wav"), "x"));
-    QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("autosave/autos1.wav"))));
+    // A first start autosaves into the recordings folder, which it does not make before it is used.
+    const QString folder = w->options()->textOption(Opt::AutosaveDir);
+    QCOMPARE(folder, rig.services.recordingsDir);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(rig.writeFile(QStringLiteral("Music/Vorlin/autos1.wav"), "x"));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/autos1.wav")));
     rig.journal.clear();
     w->shutdown(false);
     QVERIFY(rig.prompts.asked.isEmpty());

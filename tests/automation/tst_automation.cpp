@@ -26,7 +26,8 @@ private slots:
     void autosaveNeverReplacesAFile();
     void twoRecordersOnOneFolderTakeTwoNames();
     void failedAutosaveLeavesNoEmptyFile();
-    void autosaveConvertsWithoutSwitches();
+    void autosaveConvertsAtTheChosenQuality();
+    void autosaveSkipsANumberWhoseMp3IsThereInADottedFolder();
 };
 
 namespace {
@@ -437,7 +438,23 @@ void TestAutomation::failedAutosaveLeavesNoEmptyFile()
     QCOMPARE(rig.mci.savedPaths, QStringList{rig.dir.filePath(QStringLiteral("autosave/autos2.wav"))});
 }
 
-void TestAutomation::autosaveConvertsWithoutSwitches()
+void TestAutomation::autosaveSkipsANumberWhoseMp3IsThereInADottedFolder()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    const QDir folder(rig.dir.filePath(QStringLiteral("my.takes")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    rig.set(Opt::AutosaveDir, folder.path());
+    rig.set(Opt::Autosave, 1);
+    QFile mp3(folder.filePath(QStringLiteral("autos1.mp3")));
+    QVERIFY(mp3.open(QIODevice::WriteOnly));
+    mp3.close();
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    QCOMPARE(rig.mci.savedPaths, QStringList{folder.filePath(QStringLiteral("autos2.wav"))});
+}
+
+void TestAutomation::autosaveConvertsAtTheChosenQuality()
 {
     RecorderRig rig;
     prepareRecording(rig);
@@ -449,8 +466,11 @@ void TestAutomation::autosaveConvertsWithoutSwitches()
     rig.recorder->dostop();
     const QString wav = rig.dir.filePath(QStringLiteral("autosave/autos1.wav"));
     const QString mp3 = rig.dir.filePath(QStringLiteral("autosave/autos1.mp3"));
+    // The switches of the chosen MP3 quality, as for a saved take.
+    const QString preset = rig.options->encoderPreset();
+    QVERIFY(!preset.trimmed().isEmpty());
     QCOMPARE(rig.host.calls,
-             (QStringList{QStringLiteral("runencoder||") + wav + QLatin1Char('|') + mp3,
+             (QStringList{QStringLiteral("runencoder|") + preset + QLatin1Char('|') + wav + QLatin1Char('|') + mp3,
                           QStringLiteral("watchencoder|") + wav, QStringLiteral("showConversionWindow")}));
     QCOMPARE(rig.recorder->paths().LastMp3Path, mp3);
     QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.filePath(QStringLiteral("autosave")));

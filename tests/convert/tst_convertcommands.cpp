@@ -58,11 +58,14 @@ private slots:
     void failedConversionSaysSo_data();
     void failedConversionSaysSo();
     void cancellingADialogEndsTheCommand();
+    void targetNameGetsItsExtensionAndIsAskedAbout_data();
+    void targetNameGetsItsExtensionAndIsAskedAbout();
 
 private:
     QString tmp(const QString &name) const { return m_dir->filePath(name); }
 
     QByteArray m_path;
+    QByteArray m_dataHome;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<OptionsStore> m_options;
     TakePaths m_paths;
@@ -75,6 +78,7 @@ private:
 void TestConvertCommands::initTestCase()
 {
     m_path = qgetenv("PATH");
+    m_dataHome = qgetenv("XDG_DATA_HOME");
     QVERIFY2(!lameBesideExecutable(), "a lame beside the test executable would hide the fakes on PATH");
 }
 
@@ -82,6 +86,9 @@ void TestConvertCommands::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    // The desktop's Trash of a home of the test's own, on the same disk as its files.
+    QVERIFY(QDir(m_dir->path()).mkpath(u"data"_s));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(u"data"_s)));
     m_options = std::make_unique<OptionsStore>(m_dir->path(), nullptr);
     m_paths = {};
     m_desktop = {};
@@ -97,6 +104,7 @@ void TestConvertCommands::cleanup()
     m_options.reset();
     m_dir.reset();
     qputenv("PATH", m_path);
+    qputenv("XDG_DATA_HOME", m_dataHome);
 }
 
 void TestConvertCommands::wavToMp3AsksOnlyWhenTheMp3IsThere_data()
@@ -147,6 +155,14 @@ void TestConvertCommands::wavToMp3AsksOnlyWhenTheMp3IsThere()
     m_runner->Timer7Tick();
     QCOMPARE(m_runner->status()->lineText(2), ConversionStatus::doneText());
     QCOMPARE(QFile::exists(source), !deleteWav);
+    // A file the user chose is not unlinked: it is in the Trash, whole, and the window says so.
+    const QString trashed = tmp(u"data/Trash/files/a take.wav"_s);
+    QCOMPARE(QFile::exists(trashed), deleteWav);
+    QCOMPARE(m_runner->status()->isLineVisible(4), deleteWav);
+    if (deleteWav) {
+        QCOMPARE(m_runner->status()->lineText(4), u"Wav file moved to the Trash"_s);
+        QVERIFY(wavSeconds(trashed) > 0.9);
+    }
 }
 
 void TestConvertCommands::mp3ToWavDecodes()
@@ -181,6 +197,8 @@ void TestConvertCommands::failedConversionSaysSo_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("encoder fails") << u"fake-lame-fail.sh"_s << u"Can't init infile (fake encoder failure)"_s;
     QTest::newRow("encoder not installed") << QString() << u"The MP3 encoder \"lame\" is not installed."_s;
+    QTest::newRow("encoder leaves an empty MP3")
+        << u"fake-lame-empty.sh"_s << u"The MP3 encoder \"lame\" wrote no output: $TARGET"_s;
 }
 
 void TestConvertCommands::failedConversionSaysSo()
@@ -203,6 +221,7 @@ void TestConvertCommands::failedConversionSaysSo()
 
     m_commands->command10();
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts.texts().size(), 1, 30000);
+    reason.replace(u"$TARGET"_s, target);
     QCOMPARE(m_prompts.texts().at(0), u"Your mp3 could not be created:  "_s + target + u". "_s + reason);
     QCOMPARE(m_prompts.asked.last().kind, u"message"_s);
     QVERIFY(m_desktop.folders.isEmpty());
@@ -210,7 +229,10 @@ void TestConvertCommands::failedConversionSaysSo()
     QTRY_COMPARE_WITH_TIMEOUT(m_runner->runningCount(), 0, 30000);
     m_runner->Timer7Tick();
     QCOMPARE(m_runner->status()->lineText(2), ConversionStatus::failedText());
+    // Delete-after-convert is on, yet the WAV stays where it was and nothing went to the Trash.
     QVERIFY(QFile::exists(source));
+    QVERIFY(!QFile::exists(tmp(u"data/Trash/files/a.wav"_s)));
+    QVERIFY(!m_runner->status()->isLineVisible(4));
 }
 
 void TestConvertCommands::cancellingADialogEndsTheCommand()
@@ -233,6 +255,73 @@ void TestConvertCommands::cancellingADialogEndsTheCommand()
     QVERIFY(!m_runner->isWatching());
     QVERIFY(m_prompts.texts().isEmpty());
     QVERIFY(!QFile::exists(argvFile));
+}
+
+void TestConvertCommands::targetNameGetsItsExtensionAndIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("wavToMp3");
+    QTest::addColumn<QString>("typed");  // in the save dialog
+    QTest::addColumn<QString>("target"); // the file the encoder is to write
+    QTest::addColumn<bool>("exists");    // a file of the target's name is there already
+    QTest::addColumn<bool>("overwrite"); // the answer to the question
+    QTest::newRow("bare name gets .mp3") << true << u"out"_s << u"out.mp3"_s << false << false;
+    QTest::newRow("bare name gets .wav") << false << u"out"_s << u"out.wav"_s << false << false;
+    QTest::newRow("an extension is kept") << true << u"out.v1"_s << u"out.v1"_s << false << false;
+    QTest::newRow("a dotted folder is no extension")
+        << true << u"my.dir/out"_s << u"my.dir/out.mp3"_s << false << false;
+    QTest::newRow("the MP3 the bare name stands for is there, No")
+        << true << u"out"_s << u"out.mp3"_s << true << false;
+    QTest::newRow("the MP3 is there, Yes") << true << u"out.mp3"_s << u"out.mp3"_s << true << true;
+    QTest::newRow("the WAV is there, No") << false << u"out"_s << u"out.wav"_s << true << false;
+}
+
+void TestConvertCommands::targetNameGetsItsExtensionAndIsAskedAbout()
+{
+    QFETCH(bool, wavToMp3);
+    QFETCH(QString, typed);
+    QFETCH(QString, target);
+    QFETCH(bool, exists);
+    QFETCH(bool, overwrite);
+    QVERIFY(useFakeLame(m_dir->path(), u"fake-lame-argv.sh"_s, m_path));
+    const QString argvFile = tmp(u"argv.txt"_s);
+    qputenv("VORLIN_FAKE_LAME_ARGV", QFile::encodeName(argvFile));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"my.dir"_s));
+    const QString source = tmp(wavToMp3 ? u"in.wav"_s : u"in.mp3"_s);
+    QFile sourceFile(source);
+    QVERIFY(sourceFile.open(QIODevice::WriteOnly));
+    sourceFile.write("the fake encoder does not read it");
+    sourceFile.close();
+    if (exists) {
+        QFile old(tmp(target));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the user's earlier file");
+    }
+    m_prompts.fileNames = {source, tmp(typed)};
+    m_prompts.answers = {overwrite};
+
+    if (wavToMp3)
+        m_commands->command10();
+    else
+        m_commands->command12();
+
+    const QStringList questions = m_prompts.texts();
+    QCOMPARE(questions,
+             exists ? QStringList{u"The file exists, would you like to overwrite it?"_s} : QStringList{});
+    if (exists) {
+        QCOMPARE(m_prompts.asked.last().title, u"Confirmation"_s);
+        QCOMPARE(m_prompts.asked.last().icon, Prompts::Icon::Question);
+    }
+    if (exists && !overwrite) {
+        QCOMPARE(m_runner->lastConversionId(), 0);
+        QFile old(tmp(target));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the user's earlier file"));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_runner->runningCount(), 0, 30000);
+    QFile argv(argvFile);
+    QVERIFY(argv.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(argv.readAll()).split(u'\n', Qt::SkipEmptyParts).last(), tmp(target));
 }
 
 QTEST_MAIN(TestConvertCommands)

@@ -158,7 +158,7 @@ void TestEncoderRunner::mp3NameCutsOnlyTheFileName_data()
     QTest::addColumn<QString>("wav");
     QTest::addColumn<QString>("mp3");
     QTest::newRow("plain") << u"/takes/a.wav"_s << u"/takes/a.mp3"_s;
-    QTest::newRow("cut at the first dot") << u"/takes/song.take.wav"_s << u"/takes/song.mp3"_s;
+    QTest::newRow("only the last extension goes") << u"/takes/song.take.wav"_s << u"/takes/song.take.mp3"_s;
     QTest::newRow("a dot in a folder name")
         << u"/home/jo/my.takes/song.wav"_s << u"/home/jo/my.takes/song.mp3"_s;
     QTest::newRow("no extension") << u"/rec/take"_s << u"/rec/take.mp3"_s;

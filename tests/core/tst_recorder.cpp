@@ -1,7 +1,9 @@
 #include "core/takepaths.h"
 #include "core/textnumber.h"
+#include "fakes/fakeusersettings.h"
 #include "fakes/recorderrig.h"
 #include "options/optionkey.h"
+#include "platform/desktop/savefolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +27,11 @@ private slots:
     void failedSaveKeepsTheTake();
     void failedRecordSaysSo();
     void captureEndingByItselfStopsAndSays();
-    void mp3NameCutsTheFileNameOnly_data();
-    void mp3NameCutsTheFileNameOnly();
+    void mp3NameReplacesTheLastExtension_data();
+    void mp3NameReplacesTheLastExtension();
+    void saveCompletesTheNameAndAsksAboutBothFiles_data();
+    void saveCompletesTheNameAndAsksAboutBothFiles();
+    void saveDialogOpensWhereTheLastWavWentWithTheTakesName();
     void mp3SaveStartsEncoderAndConversionWindow();
     void largeFileWarningAboveThirtyMegabytes_data();
     void largeFileWarningAboveThirtyMegabytes();
@@ -433,27 +438,131 @@ void TestRecorder::captureEndingByItselfStopsAndSays()
     QCOMPARE(rig.mci.withoutPoll(), QStringList{QStringLiteral("stop capture")});
 }
 
-void TestRecorder::mp3NameCutsTheFileNameOnly_data()
+void TestRecorder::mp3NameReplacesTheLastExtension_data()
 {
     QTest::addColumn<QString>("wav");
     QTest::addColumn<QString>("mp3");
-    QTest::newRow("two dots in the name") << "/takes/song.take.wav"
-                                          << "/takes/song.mp3";
+    QTest::newRow("two dots in the name") << "/takes/a.b.wav"
+                                          << "/takes/a.b.mp3";
+    QTest::newRow("versions stay apart") << "/takes/song.v2.wav"
+                                         << "/takes/song.v2.mp3";
+    QTest::newRow("plain") << "/takes/a.wav"
+                           << "/takes/a.mp3";
+    QTest::newRow("no extension") << "/takes/a"
+                                  << "/takes/a.mp3";
+    QTest::newRow("dotted folder, no extension") << "/x/my.dir/take"
+                                                 << "/x/my.dir/take.mp3";
     QTest::newRow("dotted folder") << "/home/u/my.music/a.wav"
                                    << "/home/u/my.music/a.mp3";
     QTest::newRow("hidden folder") << "/home/u/.local/x.wav"
                                    << "/home/u/.local/x.mp3";
-    QTest::newRow("no extension") << "/takes/take1"
-                                  << "/takes/take1.mp3";
+    QTest::newRow("a hidden file has no extension") << "/takes/.take"
+                                                    << "/takes/.take.mp3";
     QTest::newRow("blanks") << "/My Takes/a b.wav"
                             << "/My Takes/a b.mp3";
+    // The encoder must not write over the WAV it reads.
+    QTest::newRow("a WAV under an MP3 name") << "/takes/a.mp3"
+                                             << "/takes/a.mp3.mp3";
 }
 
-void TestRecorder::mp3NameCutsTheFileNameOnly()
+void TestRecorder::mp3NameReplacesTheLastExtension()
 {
     QFETCH(QString, wav);
     QFETCH(QString, mp3);
     QCOMPARE(TakePaths::mp3PathFor(wav), mp3);
+}
+
+void TestRecorder::saveCompletesTheNameAndAsksAboutBothFiles_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");       // the WAV written; empty: nothing is saved
+    QTest::addColumn<QStringList>("present"); // files there before the save
+    QTest::addColumn<QList<bool>>("answers"); // to the overwrite questions, in order
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("bare name gets .wav") << "take"
+                                         << "take.wav" << QStringList{} << QList<bool>{} << 0;
+    QTest::newRow("typed extension kept") << "take.v1"
+                                          << "take.v1" << QStringList{} << QList<bool>{} << 0;
+    QTest::newRow("bare name: the question is of take.wav, No")
+        << "take" << QString() << QStringList{"take.wav"} << QList<bool>{false} << 1;
+    QTest::newRow("the bare name itself exists: no question")
+        << "take"
+        << "take.wav" << QStringList{"take"} << QList<bool>{} << 0;
+    QTest::newRow("an MP3 of that name, No")
+        << "song.v1.wav" << QString() << QStringList{"song.v1.mp3"} << QList<bool>{false} << 1;
+    QTest::newRow("an MP3 of that name, Yes")
+        << "song.v1.wav"
+        << "song.v1.wav" << QStringList{"song.v1.mp3"} << QList<bool>{true} << 1;
+    QTest::newRow("another version's MP3 is no concern")
+        << "song.v2.wav"
+        << "song.v2.wav" << QStringList{"song.v1.mp3"} << QList<bool>{} << 0;
+    QTest::newRow("both there, Yes then No")
+        << "a.wav" << QString() << QStringList{"a.wav", "a.mp3"} << QList<bool>{true, false} << 2;
+}
+
+void TestRecorder::saveCompletesTheNameAndAsksAboutBothFiles()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QStringList, present);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    RecorderRig rig;
+    rig.set(Opt::AutoConvertMp3, 1); // MP3 output
+    for (const QString &name : present) {
+        QFile f(rig.dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's file");
+    }
+    rig.prompts.fileNames << rig.dir.filePath(typed);
+    rig.prompts.answers = answers;
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    QCOMPARE(rig.recorder->dosave(), !saved.isEmpty());
+
+    QCOMPARE(rig.prompts.count(QStringLiteral("The file exists, would you like to overwrite it?")),
+             questions);
+    QCOMPARE(rig.mci.savedPaths, saved.isEmpty() ? QStringList{} : QStringList{rig.dir.filePath(saved)});
+    if (saved.isEmpty()) {
+        QVERIFY(rig.host.calls.filter(QStringLiteral("runencoder")).isEmpty());
+        for (const QString &name : present) {
+            QFile f(rig.dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("the user's file"));
+        }
+    }
+}
+
+void TestRecorder::saveDialogOpensWhereTheLastWavWentWithTheTakesName()
+{
+    RecorderRig rig;
+    prepareWav(rig);
+    FakeUserSettings settings;
+    const QString music = rig.dir.filePath(QStringLiteral("Music/Vorlin"));
+    SaveFolders folders(&settings, music);
+    rig.recorder->setSaveFolders(&folders);
+    rig.clock.current = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9, 700));
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    QVERIFY(QDir(rig.dir.path()).mkpath(QStringLiteral("elsewhere")));
+    rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("elsewhere/first"));
+    QVERIFY(rig.recorder->dosave());
+
+    // The first dialog opens in the recordings folder, made for it, with a name from the start.
+    QCOMPARE(rig.prompts.asked.at(0).directory, music);
+    QVERIFY(QFileInfo(music).isDir());
+    QCOMPARE(rig.prompts.asked.at(0).fileName, QStringLiteral("Vorlin 2026-12-13 14-05-09.wav"));
+
+    // The next opens where the last WAV went.
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    rig.prompts.fileNames << QString();
+    QVERIFY(!rig.recorder->dosave());
+    QCOMPARE(rig.prompts.asked.last().directory, rig.dir.filePath(QStringLiteral("elsewhere")));
+    // Remembered in the user settings file, not in the options file.
+    QCOMPARE(settings.values.value(QStringLiteral("Folders/wavDir")).toString(),
+             rig.dir.filePath(QStringLiteral("elsewhere")));
 }
 
 void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()
@@ -463,7 +572,7 @@ void TestRecorder::mp3SaveStartsEncoderAndConversionWindow()
     QVERIFY(rig.options->boolOption(Opt::OutputMp3));
     QDir(rig.dir.path()).mkpath(QStringLiteral("my.music"));
     const QString path = rig.dir.filePath(QStringLiteral("my.music/song.take.wav"));
-    const QString mp3 = rig.dir.filePath(QStringLiteral("my.music/song.mp3"));
+    const QString mp3 = rig.dir.filePath(QStringLiteral("my.music/song.take.mp3"));
     rig.prompts.fileNames << path;
     rig.recorder->dorecord();
     rig.recorder->dostop();

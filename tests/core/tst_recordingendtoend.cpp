@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/sessionend.h"
 #include "automation/automation.h"
+#include "automation/takelog.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
 #include "controls/xpbs.h"
@@ -12,8 +13,10 @@
 #include "fakes/smalldisk.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
+#include "options/recordingprofile.h"
 #include "platform/audio/recoverabletakes.h"
 #include "platform/audio/waveaudiodevice.h"
+#include "platform/audio/wavfile.h"
 #include "testenv.h"
 #include "windows/recoveryoffer.h"
 
@@ -116,6 +119,27 @@ void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
     s.window->button(QStringLiteral("command5"))->click();
     QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" File Saved"));
     checkTone(path, 2.0, 6.0);
+
+    // The take log counts the audio in the file written, not the size the poll read last.
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    WavFile::Info info;
+    QVERIFY(WavFile::readHeader(&saved, &info));
+    QTRY_VERIFY_WITH_TIMEOUT(!s.rig.file(QStringLiteral("takes.log")).isEmpty(), 5000);
+    const QStringList log = QString::fromUtf8(s.rig.file(QStringLiteral("takes.log"))).split(u'\n');
+    const QStringList columns = TakeLog::headerLine().split(u'\t');
+    const QStringList fields = log.value(1).split(u'\t');
+    QCOMPARE(fields.value(columns.indexOf(QStringLiteral("size_bytes"))), QString::number(info.dataSize));
+    const qint64 tenths = info.dataSize * 10 / 176400;
+    const QString length =
+        QStringLiteral("00:00:%1.%2").arg(tenths / 10, 2, 10, QLatin1Char('0')).arg(tenths % 10);
+    QCOMPARE(fields.value(columns.indexOf(QStringLiteral("length"))), length);
+
+    // No take in the device now: a profile loaded shows the readouts at zero, not the last take's.
+    const QString profile = s.rig.dir.filePath(QStringLiteral("p.vrp"));
+    QVERIFY(RecordingProfile::save(*s.window->options(), profile));
+    RecordingProfile::apply(s.window->options(), profile);
+    QCOMPARE(s.window->statusPanel()->LCD2()->lineText(2), QStringLiteral(" Time:00:00:00 Size:0"));
 }
 
 void TestRecordingEndToEnd::unattendedRunOfThreeTakes()

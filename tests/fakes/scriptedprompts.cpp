@@ -2,14 +2,14 @@
 
 void ScriptedPrompts::message(const QString &text, Icon icon, const QString &title)
 {
-    ask(Asked{QStringLiteral("message"), text, title, icon, {}, {}, {}});
+    ask(Asked{QStringLiteral("message"), text, title, icon, {}, {}, {}, {}});
     if (onPrompt)
         onPrompt(asked.last());
 }
 
 bool ScriptedPrompts::question(const QString &text, Icon icon, const QString &title)
 {
-    ask(Asked{QStringLiteral("question"), text, title, icon, {}, {}, {}});
+    ask(Asked{QStringLiteral("question"), text, title, icon, {}, {}, {}, {}});
     if (onPrompt)
         onPrompt(asked.last());
     return answers.isEmpty() ? false : answers.takeFirst();
@@ -17,7 +17,7 @@ bool ScriptedPrompts::question(const QString &text, Icon icon, const QString &ti
 
 Prompts::Answer ScriptedPrompts::questionWithCancel(const QString &text, Icon icon, const QString &title)
 {
-    Asked a{QStringLiteral("question"), text, title, icon, {}, {}, {}};
+    Asked a{QStringLiteral("question"), text, title, icon, {}, {}, {}, {}};
     a.buttons = QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
     ask(std::move(a));
     if (onPrompt)
@@ -28,7 +28,7 @@ Prompts::Answer ScriptedPrompts::questionWithCancel(const QString &text, Icon ic
 int ScriptedPrompts::choose(const QString &text, const QStringList &buttons, int, int escapeButton, Icon icon,
                             const QString &title)
 {
-    Asked a{QStringLiteral("choice"), text, title, icon, {}, {}, {}};
+    Asked a{QStringLiteral("choice"), text, title, icon, {}, {}, {}, {}};
     a.buttons = buttons;
     ask(std::move(a));
     if (onPrompt)
@@ -37,22 +37,22 @@ int ScriptedPrompts::choose(const QString &text, const QStringList &buttons, int
 }
 
 QString ScriptedPrompts::saveFileName(const QString &title, const QString &filter, const QString &directory,
-                                      const QString &)
+                                      const QString &fileName)
 {
-    ask(Asked{QStringLiteral("save"), title, title, Icon::None, filter, directory, {}});
+    ask(Asked{QStringLiteral("save"), title, title, Icon::None, filter, directory, {}, fileName});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
 QString ScriptedPrompts::openFileName(const QString &title, const QString &filter, const QString &directory,
-                                      const QString &)
+                                      const QString &fileName)
 {
-    ask(Asked{QStringLiteral("open"), title, title, Icon::None, filter, directory, {}});
+    ask(Asked{QStringLiteral("open"), title, title, Icon::None, filter, directory, {}, fileName});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
 quint32 ScriptedPrompts::chooseColor()
 {
-    ask(Asked{QStringLiteral("color"), {}, {}, Icon::None, {}, {}, {}});
+    ask(Asked{QStringLiteral("color"), {}, {}, Icon::None, {}, {}, {}, {}});
     return colors.isEmpty() ? 0 : colors.takeFirst();
 }
 

@@ -19,6 +19,7 @@ public:
         QString filter;
         QString directory;
         QStringList buttons; // of a choice; "Yes", "No", "Cancel" for a question with Cancel
+        QString fileName;    // the name a file dialog starts with
     };
 
     void message(const QString &text, Icon icon, const QString &title) override;

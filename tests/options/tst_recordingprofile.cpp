@@ -125,7 +125,7 @@ private slots:
     void refusedValueStopsTheLoadThere();
     void bothOutputFlagsFalseLeaveTheOutputType();
     void emptyFolderLeavesTheProgramFolder();
-    void saveDialogNamesTheFileExactly();
+    void saveDialogGivesABareNameItsExtension();
     void saveIntoAMissingFolderWritesNothing();
     void loadDialogSetsTheProfilePathAndApplies();
     void fuzzedProfilesNeverHurt();
@@ -317,29 +317,40 @@ void TestRecordingProfile::emptyFolderLeavesTheProgramFolder()
     QCOMPARE(r.store->intOption(Opt::Unattended), 1);
 }
 
-void TestRecordingProfile::saveDialogNamesTheFileExactly()
+void TestRecordingProfile::saveDialogGivesABareNameItsExtension()
 {
     Rig r;
     const QString folder = r.programDir + QStringLiteral("/profiles");
     QVERIFY(!QFileInfo::exists(folder));
-    const QString path = folder + QStringLiteral("/evening");
-    r.prompts.fileNames << path << path;
+    const QString typed = folder + QStringLiteral("/evening");
+    const QString path = typed + QStringLiteral(".vrp");
+    r.prompts.fileNames << typed << typed << path;
     RecordingProfile::saveCurrentProfile(r.store.get(), &r.prompts);
     QCOMPARE(r.prompts.asked.size(), 1);
     QCOMPARE(r.prompts.asked[0].kind, QStringLiteral("save"));
     QCOMPARE(r.prompts.asked[0].text, QStringLiteral("Please Choose A Filename For This Profile"));
     QCOMPARE(r.prompts.asked[0].filter, QStringLiteral("Recording Profiles (*.vrp)"));
     QCOMPARE(r.prompts.asked[0].directory, folder);
-    // The folder is there for the dialog; no extension is added.
+    // The folder is there for the dialog; a name typed bare gets ".vrp", so the load dialog
+    // (which shows only .vrp files) finds it.
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QFileInfo::exists(path));
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".vrp")));
+    QVERIFY(!QFileInfo::exists(typed));
 
-    // A second save replaces the file without a question.
+    // A second save under the bare name would replace evening.vrp: it is asked about (No keeps it),
+    // and a name typed with its extension is kept as typed (Yes replaces).
     r.store->setOption(Opt::AutostopSizeMB, 123);
+    r.prompts.answers << false << true;
     RecordingProfile::saveCurrentProfile(r.store.get(), &r.prompts);
-    QCOMPARE(r.prompts.asked.size(), 2);
+    QCOMPARE(r.prompts.texts(),
+             QStringList{QStringLiteral("The file exists, would you like to overwrite it?")});
     QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains(",123,"));
+    f.close();
+    RecordingProfile::saveCurrentProfile(r.store.get(), &r.prompts);
+    QCOMPARE(r.prompts.texts().size(), 2);
+    QCOMPARE(r.prompts.asked.last().title, QStringLiteral("Confirmation"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains(",123,"));
 

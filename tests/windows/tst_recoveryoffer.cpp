@@ -214,7 +214,7 @@ void TestRecoveryOffer::savesAsSaveDoesWithMp3Output()
     m_offer->offer();
 
     QVERIFY(QFile::exists(dest));
-    const QString mp3 = m_rig->dir.filePath(QStringLiteral("song.mp3"));
+    const QString mp3 = m_rig->dir.filePath(QStringLiteral("song.take.mp3"));
     QCOMPARE(m_rig->host.calls,
              (QStringList{QStringLiteral("runencoder|") + m_rig->options->encoderPreset() + QLatin1Char('|') +
                               dest + QLatin1Char('|') + mp3,
