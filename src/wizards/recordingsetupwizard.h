@@ -3,6 +3,7 @@
 #include "options/optionkey.h"
 
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QWidget>
 
@@ -39,20 +40,38 @@ public:
     RecordingSetupWizard(OptionsStore *store, Prompts *prompts, QWidget *parent = nullptr);
     ~RecordingSetupWizard() override;
 
-    static constexpr int PageCount = 7;
+    // The pages, in the order the wizard holds them.
+    static constexpr int OutputTypePage = 0;
+    static constexpr int ModePage = 1;
+    static constexpr int StartStopPage = 2; // "Automatic Start and Stop"
+    static constexpr int ManualPage = 3;
+    static constexpr int UnattendedPage = 4; // "Fully Unattended"
+    static constexpr int StopOnlyPage = 5;   // "Automatic Stop Only"
     static constexpr int ProfilePage = 6;
+    static constexpr int PageCount = 7;
+
+    // The summary's status words: "ENABLED" in black, "DISABLED" in red.
+    static constexpr QRgb EnabledWordColor = qRgb(0, 0, 0);
+    static constexpr QRgb DisabledWordColor = qRgb(255, 0, 0);
 
     int currentPage() const;
     void showPage(int page);
 
-    // Controls by their design names ("mk6", "ud8", "Label23", ...) or, for buttons and choices,
-    // by object name.
+    // Controls by their design names ("mk6", "ud8", "Label23", ...) or, for choices, by object
+    // name.
     QLineEdit *field(const QString &name) const;
     WizardSpinner *spinner(const QString &name) const;
     QLabel *label(const QString &name) const;
     QRadioButton *choice(const QString &objectName) const;
     QCheckBox *manualStart() const { return m_manualStart; }
-    chameleonButton *button(int page, const QString &caption) const;
+    // "Next >>" of pages 0 to 5 and "Exit Wizard" of pages 1 to 5; null for any other page.
+    chameleonButton *nextButton(int page) const;
+    chameleonButton *exitButton(int page) const;
+    // The profile page's four buttons.
+    chameleonButton *runWizardButton() const { return m_runWizardButton; }
+    chameleonButton *closeButton() const { return m_closeButton; }
+    chameleonButton *saveProfileButton() const { return m_saveProfileButton; }
+    chameleonButton *loadProfileButton() const { return m_loadProfileButton; }
     QTimer *Tmrfillprofile() const { return m_tmrfillprofile; }
 
     // The directory prompt shown on every directory row but that of page 4.
@@ -93,7 +112,8 @@ private:
     QWidget *directoryRow(const char *labelName, const QString &prompt, int buttonType, QWidget *page);
     QRadioButton *radio(const char *objectName, const QString &caption, QWidget *parent);
     chameleonButton *pushButton(const QString &caption, int buttonType, QWidget *parent);
-    QWidget *buttonRow(int page, const QStringList &captions, QWidget *parent);
+    // "Exit Wizard" (but on the first page) and "Next >>".
+    QWidget *buttonRow(int page, QWidget *parent);
 
     NumberField *numberFieldNamed(const QString &mk);
     void copyField(const NumberField &f);
@@ -133,7 +153,12 @@ private:
     QLabel *m_outputDetail = nullptr;
     SummaryRow m_rows[7];
     QLabel *m_autosaveDirLine = nullptr;
-    QList<QPair<int, chameleonButton *>> m_buttons;
+    chameleonButton *m_nextButtons[PageCount] = {};
+    chameleonButton *m_exitButtons[PageCount] = {};
+    chameleonButton *m_runWizardButton = nullptr;
+    chameleonButton *m_closeButton = nullptr;
+    chameleonButton *m_saveProfileButton = nullptr;
+    chameleonButton *m_loadProfileButton = nullptr;
     // Whether the window lost the activation to another window of this program (the directory
     // window, the Options window): only coming back from one of those counts as an activation.
     bool m_leftForOwnWindow = true;

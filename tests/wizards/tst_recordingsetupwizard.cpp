@@ -68,14 +68,24 @@ struct Rig {
         QVERIFY2(r, choice);
         r->click();
     }
-    void press(int page, const QString &caption) const
+    // A button of the page shown, as the user reaches it.
+    void press(int page, chameleonButton *b) const
     {
         QCOMPARE(wizard->currentPage(), page);
-        chameleonButton *b = wizard->button(page, caption);
-        QVERIFY2(b && b->isVisible(), qPrintable(caption));
+        QVERIFY(b);
+        QVERIFY2(b->isVisible(), qPrintable(b->Caption()));
         b->click();
     }
-    void next(int page) const { press(page, QStringLiteral("Next >>")); }
+    void next(int page) const
+    {
+        QCOMPARE(wizard->nextButton(page)->Caption(), QStringLiteral("Next >>"));
+        press(page, wizard->nextButton(page));
+    }
+    void exit(int page) const
+    {
+        QCOMPARE(wizard->exitButton(page)->Caption(), QStringLiteral("Exit Wizard"));
+        press(page, wizard->exitButton(page));
+    }
     void type(const char *field, const QString &text) const
     {
         QLineEdit *e = wizard->field(QString::fromLatin1(field));
@@ -277,14 +287,14 @@ void TestRecordingSetupWizard::outputTypeChoices()
     r.click("optMp3");
     r.next(0);
     QCOMPARE(r.wizard->currentPage(), 1);
-    r.press(1, QStringLiteral("Next >>")); // manual
+    r.press(1, r.wizard->nextButton(1)); // manual
     r.next(3);
-    r.press(6, QStringLiteral("Run Wizard"));
+    r.press(6, r.wizard->runWizardButton());
     r.next(0);
     QCOMPARE(r.opt(Opt::AutoConvertMp3), 1);
     QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 1);
     QCOMPARE(r.text(Opt::OutputFormat), QStringLiteral("MP3"));
-    r.press(1, QStringLiteral("Exit Wizard"));
+    r.exit(1);
     QTRY_VERIFY(!r.wizard);
 
     // WAV afterwards turns only the conversion off.
@@ -293,7 +303,7 @@ void TestRecordingSetupWizard::outputTypeChoices()
     QCOMPARE(r.opt(Opt::AutoConvertMp3), 0);
     QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 1);
     QCOMPARE(r.text(Opt::OutputFormat), QStringLiteral("Wav"));
-    r.press(1, QStringLiteral("Exit Wizard"));
+    r.exit(1);
     QTRY_VERIFY(!r.wizard);
 
     r.open();
@@ -337,7 +347,7 @@ void TestRecordingSetupWizard::modePageShowsTheStopChoiceInEffect()
     r.next(0);
     r.next(1); // "MANUAL -": both autostops off
     r.next(3);
-    r.press(6, QStringLiteral("Run Wizard"));
+    r.press(6, r.wizard->runWizardButton());
     r.next(0);
     r.click("optAutoStopOnly");
     r.next(1);
@@ -500,6 +510,10 @@ void TestRecordingSetupWizard::summaryWordsAndColours()
         QStringList details;
     };
     const QString dir = r.programDir + QStringLiteral("/autosave");
+    const QColor black(0, 0, 0);
+    const QColor red(255, 0, 0);
+    QCOMPARE(QColor::fromRgb(RecordingSetupWizard::EnabledWordColor), black);
+    QCOMPARE(QColor::fromRgb(RecordingSetupWizard::DisabledWordColor), red);
     const Row rows[] = {
         {1, false, {}}, {2, false, {}}, {3, true, {QStringLiteral(" 60 Min")}},
         {4, false, {}}, {5, false, {}}, {6, true, {QStringLiteral("Autosave directory:")}},
@@ -509,8 +523,8 @@ void TestRecordingSetupWizard::summaryWordsAndColours()
         QCOMPARE(status->text(), row.on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
         // The word's own pixels: black when on, red when off.
         const QImage image = status->grab().toImage();
-        QVERIFY2(hasPixel(image, row.on ? QColor(0, 0, 0) : QColor(255, 0, 0)), qPrintable(status->text()));
-        QVERIFY(!hasPixel(image, row.on ? QColor(255, 0, 0) : QColor(0, 0, 0)));
+        QVERIFY2(hasPixel(image, row.on ? black : red), qPrintable(status->text()));
+        QVERIFY(!hasPixel(image, row.on ? red : black));
         QLabel *detail = r.wizard->label(QStringLiteral("Detail%1_0").arg(row.row));
         QCOMPARE(detail->isVisible(), row.on);
         if (row.on)

@@ -46,7 +46,7 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     QVERIFY(wizard);
     auto next = [&](int page) {
         QCOMPARE(wizard->currentPage(), page);
-        wizard->button(page, QStringLiteral("Next >>"))->click();
+        wizard->nextButton(page)->click();
     };
     next(0); // WAV
     wizard->choice(QStringLiteral("optAutoStopOnly"))->click();
@@ -68,7 +68,7 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     wizard->findChild<chameleonButton *>(QStringLiteral("BrowseLabel21"))->click();
     next(5);
     QCOMPARE(wizard->currentPage(), 6);
-    wizard->button(6, QStringLiteral("Close"))->click();
+    wizard->closeButton()->click();
     QTRY_VERIFY(!window->setupWizard());
 
     QCOMPARE(o->intOption(Opt::AutoConvertMp3), 0);
