@@ -15,6 +15,7 @@
 #include "platform/desktop/usersettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -77,7 +78,10 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
         m_tabs->addTab(pages[i], captions.at(i));
 
     QAbstractButton *close = commandButton(C::CloseButton, QStringLiteral("Close"));
-    connect(close, &QAbstractButton::clicked, this, &QWidget::hide);
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        hide();
+        saveOptions();
+    });
 
     auto *root = new QVBoxLayout(this);
     root->addWidget(m_tabs);
@@ -775,6 +779,18 @@ void OptionsWindow::showEvent(QShowEvent *event)
     // Volumes come and go while the window is hidden.
     m_s.store->refreshDrives();
     sync();
+}
+
+void OptionsWindow::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    saveOptions();
+}
+
+void OptionsWindow::saveOptions()
+{
+    // Closing the window is where the user is done with the options: a crash later loses none.
+    m_s.store->save();
 }
 
 void OptionsWindow::changeEvent(QEvent *event)

@@ -48,7 +48,8 @@ struct OptionsWindowServices {
 // The Options window: nine tabs of controls bound to the options store through the form state.
 // Every control writes through the store, which runs the change rules, and shows what the store
 // and the form state say, so a refused or undone change shows as it stands. It is made once and
-// only hidden ("Close", Escape, the title bar's close), so showing it again loses nothing; the
+// only hidden ("Close", Escape, the title bar's close), so showing it again loses nothing; "Close"
+// and the title bar's close write the options file as well. The
 // timed-record clock belongs to the store and runs whether the window is shown or not.
 //
 // Commands that open windows of their own (the wizards, the update check, the profile loader)
@@ -97,6 +98,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -128,6 +130,7 @@ private:
     void openWizard(int tab);
     void loadProfile();
     void openAddress(const QString &url);
+    void saveOptions();
 
     OptionsWindowServices m_s;
     bool m_syncing = false;

@@ -123,7 +123,6 @@ QWidget *RecordingSetupWizard::numberField(const char *mk, const char *ud, int m
                 spin->setStep(1);
         }
     });
-    connect(edit, &QLineEdit::textChanged, this, [this, mk] { copyFieldNamed(mk); });
     return box;
 }
 
@@ -281,7 +280,7 @@ QWidget *RecordingSetupWizard::buildPage2()
     int i = 0;
     for (QRadioButton *r : {time, size, length}) {
         stops->addButton(r);
-        connect(r, &QRadioButton::clicked, this, [this, i] { page2Stop(i); });
+        connect(r, &QRadioButton::clicked, this, [this, i] { page2Stop(i, Choice::Show); });
         ++i;
     }
 
@@ -389,8 +388,8 @@ QWidget *RecordingSetupWizard::buildPage4()
                     1, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
-    connect(bySize, &QRadioButton::clicked, this, &RecordingSetupWizard::page4BySize);
-    connect(byLength, &QRadioButton::clicked, this, &RecordingSetupWizard::page4ByLength);
+    connect(bySize, &QRadioButton::clicked, this, [this] { page4BySize(Choice::Show); });
+    connect(byLength, &QRadioButton::clicked, this, [this] { page4ByLength(Choice::Show); });
 
     QWidget *dirs = directoryRow(
         "Label22",
@@ -445,7 +444,7 @@ QWidget *RecordingSetupWizard::buildPage5()
     int i = 0;
     for (QRadioButton *r : {length, size, time}) {
         stops->addButton(r);
-        connect(r, &QRadioButton::clicked, this, [this, i] { page5Stop(i); });
+        connect(r, &QRadioButton::clicked, this, [this, i] { page5Stop(i, Choice::Show); });
         ++i;
     }
 
@@ -546,9 +545,6 @@ QWidget *RecordingSetupWizard::buildPage6()
     connect(m_closeButton, &chameleonButton::clicked, this, &QWidget::close);
     connect(m_saveProfileButton, &chameleonButton::clicked, this,
             [this] { RecordingProfile::saveCurrentProfile(m_store, m_prompts); });
-    connect(m_loadProfileButton, &chameleonButton::clicked, this, [this] {
-        RecordingProfile::loadExistingProfile(m_store, m_prompts);
-        fillProfile();
-    });
+    connect(m_loadProfileButton, &chameleonButton::clicked, this, [this] { loadExistingProfile(); });
     return page;
 }

@@ -5,6 +5,8 @@
 #include "options/autosavedirectorychooser.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
+#include "options/timedrecording.h"
+#include "platform/desktop/prompts.h"
 #include "platform/namedtimer.h"
 #include "wizards/wizardspinner.h"
 
@@ -18,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,20 +64,10 @@ RecordingSetupWizard::RecordingSetupWizard(OptionsStore *store, Prompts *prompts
     // Load.
     // 1.
     m_tmrfillprofile->start();
-    // 2.
-    setSpinnerFromOption("ud4", Opt::TimedStartHour);
-    setSpinnerFromOption("ud5", Opt::TimedStartMinute);
-    setSpinnerFromOption("ud6", Opt::TimedStopHour);
-    setSpinnerFromOption("ud7", Opt::TimedStopMinute);
-    for (const char *ud : {"ud8", "ud10", "ud12"})
-        setSpinnerFromOption(ud, Opt::AutostopSizeMB);
-    for (const char *ud : {"ud9", "ud11", "ud13"})
-        setSpinnerFromOption(ud, Opt::AutostopLengthMin);
+    // 2. and 4., and the number of recordings.
+    showOptionsInFields(Refresh::All);
     // 3.
     showAutosaveDir();
-    // 4.
-    setSpinnerFromOption("ud1", Opt::TimedStartHour);
-    setSpinnerFromOption("ud2", Opt::TimedStartMinute);
     // 5.
     showPage(OutputTypePage);
     // 6.
@@ -192,12 +185,47 @@ void RecordingSetupWizard::copyFieldNamed(const char *mk)
         copyField(*f);
 }
 
-void RecordingSetupWizard::setSpinnerFromOption(const char *ud, OptionKey key)
+void RecordingSetupWizard::setSpinnerFromOption(const char *ud, OptionKey key, Refresh refresh)
 {
     WizardSpinner *s = spinner(QString::fromLatin1(ud));
+    NumberField *f = nullptr;
+    for (NumberField &candidate : m_fields) {
+        if (candidate.spin == s)
+            f = &candidate;
+    }
     const QVariant v = m_store->option(key);
-    const int value = v.typeId() == QMetaType::QString ? fieldNumber(v.toString()) : v.toInt();
-    s->setValue(value);
+    // What the user typed or moved here since stays, unless the option itself changed meanwhile.
+    if (refresh == Refresh::Changed && f->shown == v)
+        return;
+    f->shown = v;
+    int value = v.typeId() == QMetaType::QString ? fieldNumber(v.toString()) : v.toInt();
+    if (key == Opt::UnattendedCount) {
+        // A run of no recordings is no run: the count starts at one at least. The field shows
+        // the whole count even beyond the spinner's reach, so Next >> keeps it.
+        value = std::max(1, value);
+        s->setValue(value);
+        f->edit->setText(QString::number(value));
+        return;
+    }
+    if (s->value() != value)
+        s->setValue(value);
+    else if (fieldNumber(f->edit->text()) != value)
+        f->edit->setText(QString::number(value));
+}
+
+void RecordingSetupWizard::showOptionsInFields(Refresh refresh)
+{
+    setSpinnerFromOption("ud4", Opt::TimedStartHour, refresh);
+    setSpinnerFromOption("ud5", Opt::TimedStartMinute, refresh);
+    setSpinnerFromOption("ud6", Opt::TimedStopHour, refresh);
+    setSpinnerFromOption("ud7", Opt::TimedStopMinute, refresh);
+    for (const char *ud : {"ud8", "ud10", "ud12"})
+        setSpinnerFromOption(ud, Opt::AutostopSizeMB, refresh);
+    for (const char *ud : {"ud9", "ud11", "ud13"})
+        setSpinnerFromOption(ud, Opt::AutostopLengthMin, refresh);
+    setSpinnerFromOption("ud1", Opt::TimedStartHour, refresh);
+    setSpinnerFromOption("ud2", Opt::TimedStartMinute, refresh);
+    setSpinnerFromOption("ud3", Opt::UnattendedCount, refresh);
 }
 
 void RecordingSetupWizard::setDirectoryRowsEnabled(int page, bool on)
@@ -215,17 +243,18 @@ void RecordingSetupWizard::showAutosaveDir()
 
 void RecordingSetupWizard::selectDefaultChoices()
 {
+    // Only the wizard's own controls: the options change when the user moves on from a page.
     choice(QStringLiteral("optStopLength2"))->setChecked(true);
-    page2Stop(2);
+    page2Stop(2, Choice::Show);
     choice(QStringLiteral("optBySize4"))->setChecked(true);
-    page4BySize();
+    page4BySize(Choice::Show);
     choice(QStringLiteral("optStopLength5"))->setChecked(true);
-    page5Stop(0);
+    page5Stop(0, Choice::Show);
 }
 
 // --- choice rules ---------------------------------------------------------------------------
 
-void RecordingSetupWizard::page2Stop(int which)
+void RecordingSetupWizard::page2Stop(int which, Choice rule)
 {
     const QStringList time{QStringLiteral("mk7"), QStringLiteral("ud6"), QStringLiteral("mk9"),
                            QStringLiteral("ud7")};
@@ -234,52 +263,66 @@ void RecordingSetupWizard::page2Stop(int which)
     setControlsEnabled(time, which == 0);
     setControlsEnabled(size, which == 1);
     setControlsEnabled(length, which == 2);
+    if (rule == Choice::Show)
+        return;
     switch (which) {
     case 0:
+        copyFieldNamed("mk7");
+        copyFieldNamed("mk9");
         setOn(m_store, Opt::AutostopBySize, false);
         setOn(m_store, Opt::AutostopByLength, false);
         break;
     case 1:
+        copyFieldNamed("mk6");
         setOn(m_store, Opt::AutostopBySize, true);
         setOn(m_store, Opt::AutostopByLength, false);
         setOn(m_store, Opt::TimedRecord, false);
         break;
     default:
+        copyFieldNamed("mk8");
         setOn(m_store, Opt::AutostopByLength, true);
         setOn(m_store, Opt::AutostopBySize, false);
         break;
     }
 }
 
-void RecordingSetupWizard::page5Stop(int which)
+void RecordingSetupWizard::page5Stop(int which, Choice rule)
 {
     setControlsEnabled({QStringLiteral("mk13"), QStringLiteral("ud13")}, which == 0);
     setControlsEnabled({QStringLiteral("mk12"), QStringLiteral("ud12")}, which == 1);
     setControlsEnabled(
         {QStringLiteral("mk14"), QStringLiteral("ud14"), QStringLiteral("mk15"), QStringLiteral("ud15")},
         which == 2);
+    if (rule == Choice::Show)
+        return;
     if (which == 0) {
+        copyFieldNamed("mk13");
         setOn(m_store, Opt::AutostopByLength, true);
         setOn(m_store, Opt::AutostopBySize, false);
     } else if (which == 1) {
+        copyFieldNamed("mk12");
         setOn(m_store, Opt::AutostopBySize, true);
         setOn(m_store, Opt::AutostopByLength, false);
     }
 }
 
-void RecordingSetupWizard::page4BySize()
+void RecordingSetupWizard::page4BySize(Choice rule)
 {
     setControlsEnabled({QStringLiteral("mk10"), QStringLiteral("ud10")}, true);
-    copyFieldNamed("mk10");
     setControlsEnabled({QStringLiteral("mk11"), QStringLiteral("ud11")}, false);
+    if (rule == Choice::Show)
+        return;
+    copyFieldNamed("mk10");
     setOn(m_store, Opt::AutostopByLength, false);
     setOn(m_store, Opt::AutostopBySize, true);
 }
 
-void RecordingSetupWizard::page4ByLength()
+void RecordingSetupWizard::page4ByLength(Choice rule)
 {
     setControlsEnabled({QStringLiteral("mk10"), QStringLiteral("ud10")}, false);
     setControlsEnabled({QStringLiteral("mk11"), QStringLiteral("ud11")}, true);
+    if (rule == Choice::Show)
+        return;
     setOn(m_store, Opt::AutostopBySize, false);
     setOn(m_store, Opt::AutostopByLength, true);
     copyFieldNamed("mk11");
@@ -288,7 +331,14 @@ void RecordingSetupWizard::page4ByLength()
 void RecordingSetupWizard::autosaveChoice(int page, bool on)
 {
     setDirectoryRowsEnabled(page, on);
-    setOn(m_store, Opt::Autosave, on);
+    m_autosaveAnswer[page] = on;
+}
+
+void RecordingSetupWizard::applyAutosaveAnswer(int page)
+{
+    // An autosave choice the user did not make leaves the option as it is.
+    if (m_autosaveAnswer[page])
+        setOn(m_store, Opt::Autosave, *m_autosaveAnswer[page]);
 }
 
 // --- Next >> --------------------------------------------------------------------------------
@@ -309,46 +359,38 @@ void RecordingSetupWizard::next0()
 
 void RecordingSetupWizard::next1()
 {
+    // The stop condition is the mode page's own answer, put in effect by that page's Next >>.
     if (choice(QStringLiteral("optManual"))->isChecked()) {
         showPage(ManualPage);
         setOn(m_store, Opt::AutostopByLength, false);
         setOn(m_store, Opt::AutostopBySize, false);
     } else if (choice(QStringLiteral("optAutoStartStop"))->isChecked()) {
         showPage(StartStopPage);
-        applyShownStopChoice(StartStopPage);
     } else if (choice(QStringLiteral("optAutoStopOnly"))->isChecked()) {
         showPage(StopOnlyPage);
-        applyShownStopChoice(StopOnlyPage);
     } else if (choice(QStringLiteral("optFullyUnattended"))->isChecked()) {
         showPage(UnattendedPage);
-        applyShownStopChoice(UnattendedPage);
     }
 }
 
-void RecordingSetupWizard::applyShownStopChoice(int page)
+bool RecordingSetupWizard::timesMeet(const char *startHour, const char *startMinute, const QString &stopHour,
+                                     const QString &stopMinute) const
 {
-    // The stop choice a page shows is the one in effect: "MANUAL -" and the choices of the other
-    // pages may have changed the autostops since it was selected.
-    const char *const names[3][3] = {{"optStopTime2", "optStopSize2", "optStopLength2"},
-                                     {"optBySize4", "optByLength4", nullptr},
-                                     {"optStopLength5", "optStopSize5", "optStopTime5"}};
-    const int row = page == StartStopPage ? 0 : page == UnattendedPage ? 1 : 2;
-    for (int i = 0; i < 3; ++i) {
-        if (!names[row][i] || !choice(QString::fromLatin1(names[row][i]))->isChecked())
-            continue;
-        if (page == StartStopPage)
-            page2Stop(i);
-        else if (page == StopOnlyPage)
-            page5Stop(i);
-        else if (i == 0)
-            page4BySize();
-        else
-            page4ByLength();
-    }
+    // Composed as the clock composes them: "7" and "07" are the same hour.
+    auto time = [](const QString &hour, const QString &minute) -> QString {
+        return TimedRecording::zeroPrefixed(hour) + u':' + TimedRecording::zeroPrefixed(minute);
+    };
+    return time(field(QString::fromLatin1(startHour))->text(),
+                field(QString::fromLatin1(startMinute))->text()) == time(stopHour, stopMinute);
 }
 
-void RecordingSetupWizard::timedRecordOn()
+void RecordingSetupWizard::timedRecordOn(bool stopTimeInPlay)
 {
+    // Where no stop time is asked for on the page, one left from before that falls in the start
+    // minute is not the user's answer to refuse here: timed recording stays off, as the summary
+    // shows. Where it is asked for, the page refused it before anything changed.
+    if (!stopTimeInPlay && m_store->timedTimesMeet())
+        return;
     // The store composes the start and stop times from the four time fields when timed recording
     // is ticked. Already ticked, it is ticked anew, so the times just chosen here take effect
     // rather than the ones composed before.
@@ -357,9 +399,30 @@ void RecordingSetupWizard::timedRecordOn()
     setOn(m_store, Opt::TimedRecord, true);
 }
 
+QString RecordingSetupWizard::sameTimesText()
+{
+    return QStringLiteral("The recording would start and stop at the same time. Please choose a different "
+                          "start time or stop time.");
+}
+
 void RecordingSetupWizard::next2()
 {
-    timedRecordOn();
+    const bool byTime = choice(QStringLiteral("optStopTime2"))->isChecked();
+    if (byTime &&
+        timesMeet("mk4", "mk5", field(QStringLiteral("mk7"))->text(), field(QStringLiteral("mk9"))->text())) {
+        if (m_prompts)
+            m_prompts->message(sameTimesText(), Prompts::Icon::Information);
+        return;
+    }
+    copyFieldNamed("mk4");
+    copyFieldNamed("mk5");
+    for (int which = 0; which < 3; ++which) {
+        const char *names[] = {"optStopTime2", "optStopSize2", "optStopLength2"};
+        if (choice(QString::fromLatin1(names[which]))->isChecked())
+            page2Stop(which, Choice::Apply);
+    }
+    applyAutosaveAnswer(StartStopPage);
+    timedRecordOn(byTime);
     showPage(ProfilePage);
 }
 
@@ -374,20 +437,23 @@ void RecordingSetupWizard::next4()
 {
     // 1.
     setOn(m_store, Opt::Autosave, true);
-    // 2. The stop times are left as they are.
-    if (m_manualStart->isChecked())
+    // 2. The stop times are left as they are; the start time is the one on the page.
+    if (m_manualStart->isChecked()) {
         setOn(m_store, Opt::TimedRecord, false);
-    else
-        timedRecordOn();
+    } else {
+        copyFieldNamed("mk1");
+        copyFieldNamed("mk2");
+        timedRecordOn(false);
+    }
     // 3.
     if (choice(QStringLiteral("optBySize4"))->isChecked())
-        page4BySize();
+        page4BySize(Choice::Apply);
     else if (choice(QStringLiteral("optByLength4"))->isChecked())
-        page4ByLength();
+        page4ByLength(Choice::Apply);
     // 4.
     setOn(m_store, Opt::Unattended, true);
     // 5.
-    for (const char *mk : {"mk10", "mk11", "mk3", "mk3", "mk2"})
+    for (const char *mk : {"mk10", "mk11", "mk3", "mk3"})
         copyFieldNamed(mk);
     // 6.
     showPage(ProfilePage);
@@ -395,6 +461,12 @@ void RecordingSetupWizard::next4()
 
 void RecordingSetupWizard::next5()
 {
+    const char *names[] = {"optStopLength5", "optStopSize5", "optStopTime5"};
+    for (int which = 0; which < 3; ++which) {
+        if (choice(QString::fromLatin1(names[which]))->isChecked())
+            page5Stop(which, Choice::Apply);
+    }
+    applyAutosaveAnswer(StopOnlyPage);
     setOn(m_store, Opt::TimedRecord, false);
     showPage(ProfilePage);
 }
@@ -430,10 +502,18 @@ void RecordingSetupWizard::onActivated()
 {
     m_tmrfillprofile->start();
     showAutosaveDir();
+    // The Options window may have changed options meanwhile.
+    showOptionsInFields(Refresh::Changed);
     // The default stop choices are not selected again here: coming back from the directory
-    // window (or the Options window) would replace the stop condition the user just chose, and
-    // turn autostop by length back on after "MANUAL -" turned both autostops off, so that a take
-    // meant to be stopped by hand would end after the length target. The load selected them once.
+    // window (or the Options window) would replace the stop condition the user just chose.
+}
+
+void RecordingSetupWizard::loadExistingProfile()
+{
+    RecordingProfile::loadExistingProfile(m_store, m_prompts);
+    showAutosaveDir();
+    showOptionsInFields(Refresh::All);
+    fillProfile();
 }
 
 void RecordingSetupWizard::fillProfile()

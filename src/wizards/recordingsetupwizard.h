@@ -5,7 +5,9 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class OptionsStore;
 class Prompts;
@@ -20,18 +22,19 @@ class chameleonButton;
 
 // The Recording Setup Wizard: seven pages (0 output type, 1 recording mode, 2 automatic start and
 // stop, 3 manual, 4 fully unattended, 5 automatic stop only, 6 the profile summary) that turn plain
-// questions into options. Every answer goes into the OptionsStore the moment it is given (a
-// choice, a field edit, a "Next >>"), through the same rules as the Options window; the wizard
-// keeps no answer of its own and there is no undo.
+// questions into options. A page's answers (its choices and fields) go into the OptionsStore when
+// the user moves on with its "Next >>", through the same rules as the Options window; until then
+// they are the page's alone, so opening the wizard and leaving it changes no option. There is no
+// undo of a page once moved on from.
 //
-// Number fields are a text field with a spinner; a spinner move writes its value into the field
-// and a field edit goes to its option, as text (times, the number of recordings) or as the
+// Number fields are a text field with a spinner; a spinner move writes its value into the field.
+// At "Next >>" a field goes to its option as text (times, the number of recordings) or as the
 // field's leading number, which an option outside its range refuses (sizes and lengths).
 //
 // Made each time it is opened (modeless) and deleted when closed; Tmrfillprofile refreshes the
-// summary every 500 ms while it exists. Opening selects the default stop choices of pages 2, 4
-// and 5 (with their rules); coming back to the wizard from another window of the program shows
-// the autosave folder again and keeps the user's choices.
+// summary every 500 ms while it exists. Opening preselects the default stop choices of pages 2, 4
+// and 5; the fields show the options when the wizard is opened, each time it becomes active again
+// and after a profile is loaded, while the user's choices stay as they were left.
 class RecordingSetupWizard : public QWidget
 {
     Q_OBJECT
@@ -74,6 +77,10 @@ public:
     chameleonButton *loadProfileButton() const { return m_loadProfileButton; }
     QTimer *Tmrfillprofile() const { return m_tmrfillprofile; }
 
+    // Shown by "Next >>" on the "Automatic Start and Stop" page when its start and stop times
+    // fall in one minute; the page stays and nothing changes.
+    static QString sameTimesText();
+
     // The directory prompt shown on every directory row but that of page 4.
     static QString directoryPrompt();
     static QString noDirectoryText(); // "Please select a directory..."
@@ -94,6 +101,8 @@ private:
         OptionKey key = Opt::Autosave;
         enum class Rule { Text, Number, None } rule = Rule::None;
         bool sizeSteps = false;
+        // The option's value when the field last showed it.
+        QVariant shown;
     };
     struct SummaryRow {
         QLabel *status = nullptr;
@@ -118,19 +127,27 @@ private:
     NumberField *numberFieldNamed(const QString &mk);
     void copyField(const NumberField &f);
     void copyFieldNamed(const char *mk);
-    void setSpinnerFromOption(const char *ud, OptionKey key);
+    // All: every field shows its option; Changed: only those whose option changed since.
+    enum class Refresh { All, Changed };
+    void setSpinnerFromOption(const char *ud, OptionKey key, Refresh refresh);
     void setDirectoryRowsEnabled(int page, bool on);
     void showAutosaveDir();
     void selectDefaultChoices();
     void setControlsEnabled(const QStringList &names, bool on);
 
-    // Choice rules.
-    void page2Stop(int which);
-    void page5Stop(int which);
-    void page4BySize();
-    void page4ByLength();
+    // Choice rules. A choice made shows what it enables; its options change when the page's
+    // Next >> applies it.
+    enum class Choice { Show, Apply };
+    void page2Stop(int which, Choice rule);
+    void page5Stop(int which, Choice rule);
+    void page4BySize(Choice rule);
+    void page4ByLength(Choice rule);
     void autosaveChoice(int page, bool on);
-    void applyShownStopChoice(int page);
+    void applyAutosaveAnswer(int page);
+    void showOptionsInFields(Refresh refresh);
+    void loadExistingProfile();
+    bool timesMeet(const char *startHour, const char *startMinute, const QString &stopHour,
+                   const QString &stopMinute) const;
 
     // "Next >>" of each page.
     void next0();
@@ -139,7 +156,7 @@ private:
     void next3();
     void next4();
     void next5();
-    void timedRecordOn();
+    void timedRecordOn(bool stopTimeInPlay);
 
     void onActivated();
 
@@ -162,4 +179,6 @@ private:
     // Whether the window lost the activation to another window of this program (the directory
     // window, the Options window): only coming back from one of those counts as an activation.
     bool m_leftForOwnWindow = true;
+    // The autosave answer given on pages 2, 3 and 5, if any.
+    std::optional<bool> m_autosaveAnswer[PageCount];
 };

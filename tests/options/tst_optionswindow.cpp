@@ -170,6 +170,8 @@ class TestOptionsWindow : public QObject
 private slots:
     void tabsInOrderWithTheirCaptions();
     void showingAndHidingKeepsState();
+    void closingWritesTheOptionsFile_data();
+    void closingWritesTheOptionsFile();
     void fitsASmallScreenAndEveryControlHasAName();
     void everyNamedControlIsFoundByItsName();
     void hiddenControlsExistAndFollowTheStore();
@@ -238,6 +240,40 @@ void TestOptionsWindow::showingAndHidingKeepsState()
     QCOMPARE(r.get<QComboBox>(C::cmbBitrate)->currentText(), typed);
     r.show(0);
     QCOMPARE(r.window->tabs()->currentIndex(), 0);
+}
+
+void TestOptionsWindow::closingWritesTheOptionsFile_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Close") << false;
+    QTest::newRow("the title bar's close") << true;
+}
+
+void TestOptionsWindow::closingWritesTheOptionsFile()
+{
+    QFETCH(bool, closeBox);
+    Rig r;
+    const QString path = r.programDir + u'/' + OptionsStore::optionsFileName();
+    QVERIFY(!QFile::exists(path));
+    r.show(0);
+    r.click(C::Check100);
+    r.get<QSlider>(C::HScroll100)->setValue(321);
+    // Hiding to open another window is no close: nothing is written yet.
+    r.window->hide();
+    QVERIFY(!QFile::exists(path));
+    r.show(0);
+    if (closeBox)
+        r.window->close();
+    else
+        r.click(C::CloseButton);
+    QVERIFY(!r.window->isVisible());
+
+    // What a crash now would leave: the next start reads the change back.
+    OptionsStore next(r.programDir, nullptr);
+    next.setDriveLister([&r] { return r.drives; });
+    next.load();
+    QCOMPARE(next.intOption(Opt::AutostopBySize), 1);
+    QCOMPARE(next.autostopSizeMB(), 321);
 }
 
 void TestOptionsWindow::fitsASmallScreenAndEveryControlHasAName()
