@@ -6,12 +6,13 @@
 
 namespace {
 
-const QString Spinners[] = {QStringLiteral("ud1"), QStringLiteral("ud2"), QStringLiteral("ud3"),
-                            QStringLiteral("ud4")};
+using C = OptionsControl;
+
+constexpr OptionsControl Spinners[] = {C::ud1, C::ud2, C::ud3, C::ud4};
 const OptionKey TimeFields[] = {Opt::TimedStartHour, Opt::TimedStartMinute, Opt::TimedStopHour,
                                 Opt::TimedStopMinute};
 
-int spinnerIndex(const QString &control)
+int spinnerIndex(OptionsControl control)
 {
     for (int i = 0; i < 4; ++i) {
         if (control == Spinners[i])
@@ -21,43 +22,46 @@ int spinnerIndex(const QString &control)
 }
 
 // The controls whose shown state an option stands behind.
-QStringList controlsOf(OptionKey key)
+QList<OptionsControl> controlsOf(OptionKey key)
 {
     switch (key) {
     case Opt::AutostopBySize:
     case Opt::AutostopSizeMB:
-        return {QStringLiteral("HScroll100"), QStringLiteral("Label700")};
+        return {C::HScroll100, C::Label700};
     case Opt::AutostopByLength:
     case Opt::AutostopLengthMin:
-        return {QStringLiteral("HScroll200"), QStringLiteral("Label900")};
+        return {C::HScroll200, C::Label900};
     case Opt::UnattendedCount:
-        return {QStringLiteral("UpDown1"), QStringLiteral("Label22")};
+        return {C::UpDown1, C::Label22};
     case Opt::AutosaveDir:
-        return {QStringLiteral("Dir1"), QStringLiteral("Label24")};
+        return {C::Dir1, C::Label24};
     case Opt::AutosaveDrive:
-        return {QStringLiteral("Drive1")};
+        return {C::Drive1};
     case Opt::AutoConvertMp3:
-        return {QStringLiteral("Check3")};
+        return {C::Check3};
     case Opt::RecordingQuality:
-        return {QStringLiteral("cbxformat")};
+        return {C::cbxformat};
     case Opt::ColorScheme:
-        return {QStringLiteral("cbxformat2")};
+        return {C::cbxformat2};
     case Opt::MeterColor:
-        return {QStringLiteral("Combo2")};
+        return {C::Combo2};
     case Opt::Mp3Quality:
-        return {QStringLiteral("cmbBitrate")};
+        return {C::cmbBitrate};
     default:
         return {};
     }
 }
 
-QStringList everyControl()
+QList<OptionsControl> everyControl()
 {
-    QStringList all;
-    for (OptionKey key : allOptionKeys())
-        all << controlsOf(key);
-    all << QStringList(std::begin(Spinners), std::end(Spinners)) << QStringLiteral("Text1");
-    all.removeDuplicates();
+    QList<OptionsControl> all;
+    for (OptionKey key : allOptionKeys()) {
+        for (OptionsControl control : controlsOf(key)) {
+            if (!all.contains(control))
+                all << control;
+        }
+    }
+    all << QList<OptionsControl>(std::begin(Spinners), std::end(Spinners)) << C::Text1;
     return all;
 }
 
@@ -74,12 +78,12 @@ OptionsFormState::OptionsFormState(OptionsStore *store, QObject *parent) : QObje
     // The load put options back quietly before its rules ran: everything may have changed.
     connect(store, &OptionsStore::settled, this, [this] { emitChanged(everyControl()); });
     connect(store->timedRecording(), &TimedRecording::Text1Changed, this,
-            [this] { emit controlChanged(QStringLiteral("Text1")); });
+            [this] { emit controlChanged(C::Text1); });
 }
 
-void OptionsFormState::emitChanged(const QStringList &controls)
+void OptionsFormState::emitChanged(const QList<OptionsControl> &controls)
 {
-    for (const QString &control : controls)
+    for (OptionsControl control : controls)
         emit controlChanged(control);
 }
 
@@ -91,78 +95,78 @@ void OptionsFormState::optionChanged(OptionKey key)
     emitChanged(controlsOf(key));
 }
 
-QString OptionsFormState::labelText(const QString &control) const
+QString OptionsFormState::labelText(OptionsControl control) const
 {
-    if (control == QLatin1String("Label700"))
+    if (control == C::Label700)
         return QString::number(m_store->autostopSizeMB());
-    if (control == QLatin1String("Label900"))
+    if (control == C::Label900)
         return QString::number(m_store->autostopLengthMinutes());
-    if (control == QLatin1String("Label22"))
+    if (control == C::Label22)
         return QString::number(m_store->unattendedCount());
-    if (control == QLatin1String("Label24"))
+    if (control == C::Label24)
         return m_store->publishedAutosaveDir();
-    if (control == QLatin1String("Text1"))
+    if (control == C::Text1)
         return m_store->timedRecording()->Text1();
     return {};
 }
 
-bool OptionsFormState::isControlEnabled(const QString &control) const
+bool OptionsFormState::isControlEnabled(OptionsControl control) const
 {
-    if (control == QLatin1String("HScroll100") || control == QLatin1String("Label700"))
+    if (control == C::HScroll100 || control == C::Label700)
         return m_store->intOption(Opt::AutostopBySize) == 1;
-    if (control == QLatin1String("HScroll200") || control == QLatin1String("Label900"))
+    if (control == C::HScroll200 || control == C::Label900)
         return m_store->intOption(Opt::AutostopByLength) == 1;
-    if (control == QLatin1String("Check3"))
+    if (control == C::Check3)
         return m_store->intOption(Opt::AutoConvertMp3) == 1;
     return true;
 }
 
-QStringList OptionsFormState::listItems(const QString &control) const
+QStringList OptionsFormState::listItems(OptionsControl control) const
 {
-    if (control == QLatin1String("cbxformat"))
+    if (control == C::cbxformat)
         return m_store->optionChoices(Opt::RecordingQuality);
-    if (control == QLatin1String("cbxformat2"))
+    if (control == C::cbxformat2)
         return m_store->optionChoices(Opt::ColorScheme);
-    if (control == QLatin1String("Combo2"))
+    if (control == C::Combo2)
         return m_store->optionChoices(Opt::MeterColor);
-    if (control == QLatin1String("cmbBitrate"))
+    if (control == C::cmbBitrate)
         return QualityTables::mp3Entries();
-    if (control == QLatin1String("Drive1"))
+    if (control == C::Drive1)
         return m_store->drives();
     return {};
 }
 
-int OptionsFormState::listIndex(const QString &control) const
+int OptionsFormState::listIndex(OptionsControl control) const
 {
-    if (control == QLatin1String("cbxformat"))
+    if (control == C::cbxformat)
         return m_store->intOption(Opt::RecordingQuality);
-    if (control == QLatin1String("cbxformat2"))
+    if (control == C::cbxformat2)
         return m_store->intOption(Opt::ColorScheme);
-    if (control == QLatin1String("Combo2"))
+    if (control == C::Combo2)
         return m_store->intOption(Opt::MeterColor);
-    if (control == QLatin1String("cmbBitrate"))
+    if (control == C::cmbBitrate)
         return int(QualityTables::mp3Entries().indexOf(m_store->textOption(Opt::Mp3Quality)));
-    if (control == QLatin1String("Drive1"))
+    if (control == C::Drive1)
         return int(m_store->drives().indexOf(m_store->textOption(Opt::AutosaveDrive)));
     return -1;
 }
 
-QString OptionsFormState::listText(const QString &control) const
+QString OptionsFormState::listText(OptionsControl control) const
 {
-    if (control == QLatin1String("cbxformat")) {
+    if (control == C::cbxformat) {
         if (m_typedQuality)
             return *m_typedQuality;
         return m_store->optionChoices(Opt::RecordingQuality).value(m_store->intOption(Opt::RecordingQuality));
     }
-    if (control == QLatin1String("cbxformat2"))
+    if (control == C::cbxformat2)
         return m_store->optionChoices(Opt::ColorScheme).value(m_store->intOption(Opt::ColorScheme));
-    if (control == QLatin1String("Combo2"))
+    if (control == C::Combo2)
         return m_store->optionChoices(Opt::MeterColor).value(m_store->intOption(Opt::MeterColor));
-    if (control == QLatin1String("cmbBitrate"))
+    if (control == C::cmbBitrate)
         return m_store->textOption(Opt::Mp3Quality);
-    if (control == QLatin1String("Drive1"))
+    if (control == C::Drive1)
         return m_store->textOption(Opt::AutosaveDrive);
-    if (control == QLatin1String("Dir1"))
+    if (control == C::Dir1)
         return m_store->publishedAutosaveDir();
     return {};
 }
@@ -173,11 +177,11 @@ void OptionsFormState::chooseMp3Quality(const QString &entry)
         m_store->updateEncoderPreset();
 }
 
-void OptionsFormState::typeListText(const QString &control, const QString &text)
+void OptionsFormState::typeListText(OptionsControl control, const QString &text)
 {
-    if (control == QLatin1String("cmbBitrate")) {
+    if (control == C::cmbBitrate) {
         m_store->setOption(Opt::Mp3Quality, text);
-    } else if (control == QLatin1String("cbxformat")) {
+    } else if (control == C::cbxformat) {
         // Typing leaves no row selected; the format in force stays. The text is in place before
         // the store reports the change, so the list shows it from then on.
         m_typedQuality = text;
@@ -187,19 +191,19 @@ void OptionsFormState::typeListText(const QString &control, const QString &text)
     }
 }
 
-int OptionsFormState::spinnerValue(const QString &control) const
+int OptionsFormState::spinnerValue(OptionsControl control) const
 {
     const int i = spinnerIndex(control);
     if (i >= 0)
         return m_spinner[i];
-    if (control == QLatin1String("UpDown1"))
+    if (control == C::UpDown1)
         return m_store->unattendedCount();
     return 0;
 }
 
-bool OptionsFormState::setSpinnerValue(const QString &control, int value)
+bool OptionsFormState::setSpinnerValue(OptionsControl control, int value)
 {
-    if (control == QLatin1String("UpDown1"))
+    if (control == C::UpDown1)
         return m_store->trySetOption(Opt::UnattendedCount, value);
     const int i = spinnerIndex(control);
     if (i < 0)

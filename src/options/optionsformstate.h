@@ -1,6 +1,7 @@
 #pragma once
 
 #include "options/optionkey.h"
+#include "options/optionscontrol.h"
 
 #include <QObject>
 #include <QString>
@@ -41,35 +42,35 @@ class OptionsFormState : public QObject
 public:
     explicit OptionsFormState(OptionsStore *store, QObject *parent = nullptr);
 
-    // Label texts: "Label700", "Label900", "Label22", "Label24", "Text1".
-    QString labelText(const QString &control) const;
-    // Enabled flags ("HScroll100", "Label700", "HScroll200", "Label900", "Check3"); other controls
-    // are always enabled.
-    bool isControlEnabled(const QString &control) const;
-    // List contents and selections: "cbxformat", "cbxformat2", "Combo2", "cmbBitrate", "Drive1".
-    QStringList listItems(const QString &control) const;
-    int listIndex(const QString &control) const;
-    // The text a list shows: "cbxformat", "cbxformat2", "Combo2", "cmbBitrate" (typed text
-    // included), the drive of "Drive1" and the path of "Dir1".
-    QString listText(const QString &control) const;
+    // Label texts: Label700, Label900, Label22, Label24, Text1.
+    QString labelText(OptionsControl control) const;
+    // Enabled flags (HScroll100, Label700, HScroll200, Label900, Check3); other controls are
+    // always enabled.
+    bool isControlEnabled(OptionsControl control) const;
+    // List contents and selections: cbxformat, cbxformat2, Combo2, cmbBitrate, Drive1.
+    QStringList listItems(OptionsControl control) const;
+    int listIndex(OptionsControl control) const;
+    // The text a list shows: cbxformat, cbxformat2, Combo2, cmbBitrate (typed text included),
+    // the drive of Drive1 and the path of Dir1.
+    QString listText(OptionsControl control) const;
 
     // The user's pick in the MP3 quality list: sets Opt::Mp3Quality and its encoder preset.
     void chooseMp3Quality(const QString &entry);
-    // Typing into an editable list ("cbxformat", "cmbBitrate"). The quality list then has no row
+    // Typing into an editable list (cbxformat, cmbBitrate). The quality list then has no row
     // selected and keeps its format; typed MP3 quality text does not change the preset.
-    void typeListText(const QString &control, const QString &text);
+    void typeListText(OptionsControl control, const QString &text);
 
-    // The time spinners "ud1".."ud4" (0..23 and 0..59) and "UpDown1" (the unattended count).
-    // Moving a time spinner clears timed recording and writes its time field as a plain number.
-    int spinnerValue(const QString &control) const;
-    bool setSpinnerValue(const QString &control, int value);
+    // The time spinners ud1..ud4 (0..23 and 0..59) and UpDown1 (the unattended count). Moving a
+    // time spinner clears timed recording and writes its time field as a plain number.
+    int spinnerValue(OptionsControl control) const;
+    bool setSpinnerValue(OptionsControl control, int value);
 
 signals:
-    void controlChanged(const QString &control);
+    void controlChanged(OptionsControl control);
 
 private:
     void optionChanged(OptionKey key);
-    void emitChanged(const QStringList &controls);
+    void emitChanged(const QList<OptionsControl> &controls);
 
     OptionsStore *m_store;
     int m_spinner[4] = {0, 0, 0, 0};

@@ -797,6 +797,15 @@ TimedRecording *OptionsStore::timedRecording() const
     return d->timed;
 }
 
+bool OptionsStore::timedTimesMeet() const
+{
+    auto time = [this](int hour, int minute) -> QString {
+        return TimedRecording::zeroPrefixed(d->timeText[hour]) + u':' +
+               TimedRecording::zeroPrefixed(d->timeText[minute]);
+    };
+    return time(0, 1) == time(2, 3);
+}
+
 void OptionsStore::settle()
 {
     // Timed recording ticked before its stored times were in place composes them now; times that

@@ -107,6 +107,9 @@ public:
 
     // The timed-record state and its clock (the clock is not started by the store).
     TimedRecording *timedRecording() const;
+    // Whether the start and stop times the four time fields give fall in one minute, which
+    // ticking timed recording refuses.
+    bool timedTimesMeet() const;
 
     // The end of a load or of applying a profile. With timed recording ticked it first composes
     // the start and stop times from the four time fields, so stored times take effect (and clears

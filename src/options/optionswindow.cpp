@@ -15,6 +15,7 @@
 #include "platform/desktop/usersettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -41,13 +42,9 @@ QLabel *caption(const QString &text, QWidget *parent = nullptr)
     return new QLabel(text, parent);
 }
 
-// The accessible name is the tooltip where the control has one, else its caption.
-template <typename W> W *named(W *widget, const char *objectName, const QString &accessibleName)
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    widget->setAccessibleName(accessibleName);
-    return widget;
-}
+using C = OptionsControl;
+
+constexpr OptionsControl TimeSpinners[4] = {C::ud1, C::ud2, C::ud3, C::ud4};
 
 void setComboItems(QComboBox *combo, const QStringList &items)
 {
@@ -80,8 +77,11 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
     for (int i = 0; i < int(std::size(pages)); ++i)
         m_tabs->addTab(pages[i], captions.at(i));
 
-    QAbstractButton *close = commandButton("CloseButton", QStringLiteral("Close"));
-    connect(close, &QAbstractButton::clicked, this, &QWidget::hide);
+    QAbstractButton *close = commandButton(C::CloseButton, QStringLiteral("Close"));
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        hide();
+        saveOptions();
+    });
 
     auto *root = new QVBoxLayout(this);
     root->addWidget(m_tabs);
@@ -97,8 +97,8 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
     OptionsStore *store = m_s.store;
     connect(store, &OptionsStore::optionChanged, this, [this] { sync(); });
     connect(store, &OptionsStore::settled, this, &OptionsWindow::sync);
-    connect(m_s.form, &OptionsFormState::controlChanged, this, [this](const QString &control) {
-        if (control == QLatin1String("Text1"))
+    connect(m_s.form, &OptionsFormState::controlChanged, this, [this](OptionsControl control) {
+        if (control == C::Text1)
             syncText1();
         else
             sync();
@@ -108,6 +108,15 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
 
 OptionsWindow::~OptionsWindow() = default;
 
+// The accessible name is the tooltip where the control has one, else its caption.
+template <typename W> W *OptionsWindow::named(W *widget, OptionsControl name, const QString &accessibleName)
+{
+    widget->setObjectName(optionsControlName(name));
+    widget->setAccessibleName(accessibleName);
+    m_controls.insert(name, widget);
+    return widget;
+}
+
 QStringList OptionsWindow::tabCaptions()
 {
     return {QStringLiteral("Autostop"),     QStringLiteral("Autosave"),           QStringLiteral("Startup"),
@@ -115,7 +124,7 @@ QStringList OptionsWindow::tabCaptions()
             QStringLiteral("Timed Record"), QStringLiteral("Unattended "),        QStringLiteral("Profiles")};
 }
 
-QCheckBox *OptionsWindow::tick(const char *name, const QString &text, OptionKey key)
+QCheckBox *OptionsWindow::tick(OptionsControl name, const QString &text, OptionKey key)
 {
     auto *box = named(new QCheckBox(text), name, text);
     m_ticks.append({box, key});
@@ -129,21 +138,23 @@ QCheckBox *OptionsWindow::tick(const char *name, const QString &text, OptionKey 
     return box;
 }
 
-QAbstractButton *OptionsWindow::commandButton(const char *name, const QString &text, const QString &toolTip)
+QAbstractButton *OptionsWindow::commandButton(OptionsControl name, const QString &text,
+                                              const QString &toolTip)
 {
     // The rounded face in the desktop's colours, as on the post-save windows.
     auto *button = new XpBs(text, 3);
     return finishButton(button, name, text, toolTip);
 }
 
-QAbstractButton *OptionsWindow::profileButton(const char *name, const QString &text, const QString &toolTip)
+QAbstractButton *OptionsWindow::profileButton(OptionsControl name, const QString &text,
+                                              const QString &toolTip)
 {
     auto *button = new chameleonButton(text, 3, 1);
     return finishButton(button, name, text, toolTip);
 }
 
-QAbstractButton *OptionsWindow::finishButton(QAbstractButton *button, const char *name, const QString &text,
-                                             const QString &toolTip)
+QAbstractButton *OptionsWindow::finishButton(QAbstractButton *button, OptionsControl name,
+                                             const QString &text, const QString &toolTip)
 {
     QString spoken = text;
     spoken.remove(QLatin1Char('&'));
@@ -155,7 +166,7 @@ QAbstractButton *OptionsWindow::finishButton(QAbstractButton *button, const char
     return button;
 }
 
-QSpinBox *OptionsWindow::upDown(const char *name, int max, const QString &accessibleName)
+QSpinBox *OptionsWindow::upDown(OptionsControl name, int max, const QString &accessibleName)
 {
     // An up-down control: only the arrows; its value is shown by the field or label beside it.
     auto *spin = named(new QSpinBox, name, accessibleName);
@@ -174,7 +185,7 @@ QSpinBox *OptionsWindow::upDown(const char *name, int max, const QString &access
     return spin;
 }
 
-XpBs *OptionsWindow::colorButton(const char *name, const QString &label, ColorSchemes::PanelColor which)
+XpBs *OptionsWindow::colorButton(OptionsControl name, const QString &label, ColorSchemes::PanelColor which)
 {
     // A face with the colour as its picture: the button shows what it changes.
     auto *button = named(new XpBs(QString(), 3), name, label);
@@ -192,9 +203,9 @@ QWidget *OptionsWindow::buildAutostopTab()
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
 
-    auto frame = [&](const QString &title, const char *checkName, const QString &checkText, OptionKey flag,
-                     const QString &maxText, const char *sliderName, int max, int pageStep,
-                     const char *labelName, OptionKey value, QSlider *&slider, QLabel *&label) {
+    auto frame = [&](const QString &title, OptionsControl checkName, const QString &checkText, OptionKey flag,
+                     const QString &maxText, OptionsControl sliderName, int max, int pageStep,
+                     OptionsControl labelName, OptionKey value, QSlider *&slider, QLabel *&label) {
         auto *group = new QGroupBox(title, page);
         auto *grid = new QGridLayout(group);
         grid->addWidget(tick(checkName, checkText, flag), 0, 0, 1, 3);
@@ -220,13 +231,13 @@ QWidget *OptionsWindow::buildAutostopTab()
         });
         v->addWidget(group);
     };
-    frame(QStringLiteral("Autostop by filesize"), "Check100",
+    frame(QStringLiteral("Autostop by filesize"), C::Check100,
           QStringLiteral("Stop recording when file size reaches target filesize"), Opt::AutostopBySize,
-          QStringLiteral("Max Filesize ( MB )"), "HScroll100", 750, 200, "Label700", Opt::AutostopSizeMB,
+          QStringLiteral("Max Filesize ( MB )"), C::HScroll100, 750, 200, C::Label700, Opt::AutostopSizeMB,
           m_hscroll100, m_label700);
-    frame(QStringLiteral("Autostop by length"), "Check200",
+    frame(QStringLiteral("Autostop by length"), C::Check200,
           QStringLiteral("Stop recording when file length reaches target length"), Opt::AutostopByLength,
-          QStringLiteral("Max Length ( Min )"), "HScroll200", 90, 30, "Label900", Opt::AutostopLengthMin,
+          QStringLiteral("Max Length ( Min )"), C::HScroll200, 90, 30, C::Label900, Opt::AutostopLengthMin,
           m_hscroll200, m_label900);
     v->addStretch();
     return page;
@@ -239,16 +250,16 @@ QWidget *OptionsWindow::buildAutosaveTab()
     auto *group = new QGroupBox(QStringLiteral("Autosave Options"), page);
     auto *g = new QVBoxLayout(group);
     g->addWidget(
-        tick("Check1", QStringLiteral("Auto save to file when recording is stopped"), Opt::Autosave));
-    g->addWidget(tick("Check11", QStringLiteral("Warn on exit when files have been autosaved"),
+        tick(C::Check1, QStringLiteral("Auto save to file when recording is stopped"), Opt::Autosave));
+    g->addWidget(tick(C::Check11, QStringLiteral("Warn on exit when files have been autosaved"),
                       Opt::WarnAutosavedOnExit));
 
-    m_drive1 = named(new QComboBox, "Drive1", QStringLiteral("Drive"));
+    m_drive1 = named(new QComboBox, C::Drive1, QStringLiteral("Drive"));
     m_drive1->setToolTip(QStringLiteral("Drive"));
     connect(m_drive1, &QComboBox::activated, this, &OptionsWindow::chooseDrive);
     g->addWidget(m_drive1);
 
-    m_dir1 = named(new DirectoryList, "Dir1", QStringLiteral("Directory"));
+    m_dir1 = named(new DirectoryList, C::Dir1, QStringLiteral("Directory"));
     m_dir1->setToolTip(QStringLiteral("Directory"));
     m_dir1->setMinimumHeight(150);
     connect(m_dir1, &DirectoryList::pathChosen, this, [this](const QString &path) {
@@ -260,7 +271,7 @@ QWidget *OptionsWindow::buildAutosaveTab()
     g->addWidget(m_dir1, 1);
 
     g->addWidget(caption(QStringLiteral("Currently Selected Directory:")));
-    m_label24 = named(new QLabel, "Label24", QStringLiteral("Currently Selected Directory:"));
+    m_label24 = named(new QLabel, C::Label24, QStringLiteral("Currently Selected Directory:"));
     m_label24->setWordWrap(true);
     m_label24->setTextInteractionFlags(Qt::TextSelectableByMouse);
     g->addWidget(m_label24);
@@ -274,8 +285,8 @@ QWidget *OptionsWindow::buildStartupTab()
     auto *v = new QVBoxLayout(page);
     auto *group = new QGroupBox(QStringLiteral("Startup Options"), page);
     auto *g = new QVBoxLayout(group);
-    g->addWidget(tick("Check8", QStringLiteral("Autorun on system boot"), Opt::Autorun));
-    g->addWidget(tick("Check9", QStringLiteral("Minimize to tray on start"), Opt::TrayOnStart));
+    g->addWidget(tick(C::Check8, QStringLiteral("Autorun on system boot"), Opt::Autorun));
+    g->addWidget(tick(C::Check9, QStringLiteral("Minimize to tray on start"), Opt::TrayOnStart));
     v->addWidget(group);
     v->addStretch();
     return page;
@@ -292,13 +303,13 @@ QWidget *OptionsWindow::buildColorSchemeTab()
     auto *grid = new QGridLayout(lcdColors);
     using PC = ColorSchemes::PanelColor;
     const struct {
-        const char *name;
+        OptionsControl name;
         QString label;
         PC which;
-    } buttons[] = {{"BacklightButton", QStringLiteral("Backlight"), PC::Backlight},
-                   {"CellColorButton", QStringLiteral("Cell Color"), PC::CellColor},
-                   {"ReadoutButton", QStringLiteral("Readout"), PC::Readout},
-                   {"LowerReadoutButton", QStringLiteral("Lower Readout"), PC::LowerReadout}};
+    } buttons[] = {{C::BacklightButton, QStringLiteral("Backlight"), PC::Backlight},
+                   {C::CellColorButton, QStringLiteral("Cell Color"), PC::CellColor},
+                   {C::ReadoutButton, QStringLiteral("Readout"), PC::Readout},
+                   {C::LowerReadoutButton, QStringLiteral("Lower Readout"), PC::LowerReadout}};
     int row = 0;
     for (const auto &b : buttons) {
         QLabel *label = caption(b.label);
@@ -307,7 +318,8 @@ QWidget *OptionsWindow::buildColorSchemeTab()
         grid->addWidget(label, row, 0);
         grid->addWidget(button, row, 1);
         if (b.which == PC::LowerReadout) {
-            label->setObjectName(QStringLiteral("LowerReadoutLabel"));
+            label->setObjectName(optionsControlName(C::LowerReadoutLabel));
+            m_controls.insert(C::LowerReadoutLabel, label);
             label->hide();
             button->hide();
         }
@@ -317,7 +329,7 @@ QWidget *OptionsWindow::buildColorSchemeTab()
 
     auto *meterColor = new QGroupBox(QStringLiteral("Recording Meter Color"), custom);
     auto *meterLayout = new QVBoxLayout(meterColor);
-    m_combo2 = named(new QComboBox, "Combo2", QStringLiteral("Recording Meter Color"));
+    m_combo2 = named(new QComboBox, C::Combo2, QStringLiteral("Recording Meter Color"));
     connect(m_combo2, &QComboBox::activated, this, [this](int index) {
         m_s.store->setOption(Opt::MeterColor, index);
         sync();
@@ -329,7 +341,7 @@ QWidget *OptionsWindow::buildColorSchemeTab()
 
     auto *presets = new QGroupBox(QStringLiteral("Preset Color Schemes"), page);
     auto *presetLayout = new QVBoxLayout(presets);
-    m_cbxformat2 = named(new QComboBox, "cbxformat2", QStringLiteral("Preset Color Schemes"));
+    m_cbxformat2 = named(new QComboBox, C::cbxformat2, QStringLiteral("Preset Color Schemes"));
     // A pick of the scheme already shown applies it again.
     connect(m_cbxformat2, &QComboBox::activated, this, [this](int index) {
         m_s.store->setOption(Opt::ColorScheme, index);
@@ -340,7 +352,7 @@ QWidget *OptionsWindow::buildColorSchemeTab()
 
     auto *meter = new QGroupBox(QStringLiteral("Recording Meter"), page);
     auto *meterTick = new QVBoxLayout(meter);
-    meterTick->addWidget(tick("Check7", QStringLiteral("Show % on recording meter"), Opt::ShowMeterPercent));
+    meterTick->addWidget(tick(C::Check7, QStringLiteral("Show % on recording meter"), Opt::ShowMeterPercent));
     v->addWidget(meter);
     v->addStretch();
     return page;
@@ -353,13 +365,14 @@ QWidget *OptionsWindow::buildQualityTab()
 
     auto *mp3 = new QGroupBox(QStringLiteral("MP3 Conversion"), page);
     auto *m = new QGridLayout(mp3);
-    m->addWidget(tick("Check10", QStringLiteral("Auto Convert Wav to MP3 after save"), Opt::AutoConvertMp3),
+    m->addWidget(tick(C::Check10, QStringLiteral("Auto Convert Wav to MP3 after save"), Opt::AutoConvertMp3),
                  0, 0, 1, 2);
-    m->addWidget(tick("Check3", QStringLiteral("Delete Wav after converting to MP3"), Opt::DeleteWavAfterMp3),
-                 1, 0, 1, 2);
+    m->addWidget(
+        tick(C::Check3, QStringLiteral("Delete Wav after converting to MP3"), Opt::DeleteWavAfterMp3), 1, 0,
+        1, 2);
     QLabel *bitrateCaption = caption(QStringLiteral("Select MP3 Quality"));
     m->addWidget(bitrateCaption, 2, 0);
-    m_cmbBitrate = named(new QComboBox, "cmbBitrate", QStringLiteral("Select MP3 Quality"));
+    m_cmbBitrate = named(new QComboBox, C::cmbBitrate, QStringLiteral("Select MP3 Quality"));
     m_cmbBitrate->setEditable(true);
     m_cmbBitrate->setInsertPolicy(QComboBox::NoInsert);
     m_cmbBitrate->setCompleter(nullptr);
@@ -369,14 +382,14 @@ QWidget *OptionsWindow::buildQualityTab()
         sync();
     });
     connect(m_cmbBitrate->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_s.form->typeListText(QStringLiteral("cmbBitrate"), text); });
+            [this](const QString &text) { m_s.form->typeListText(C::cmbBitrate, text); });
     m->addWidget(m_cmbBitrate, 2, 1);
     m->setColumnStretch(1, 1);
     v->addWidget(mp3);
 
     auto *wav = new QGroupBox(QStringLiteral("Wav Recording Quality"), page);
     auto *w = new QVBoxLayout(wav);
-    m_cbxformat = named(new QComboBox, "cbxformat", QStringLiteral("Select Recording Quality"));
+    m_cbxformat = named(new QComboBox, C::cbxformat, QStringLiteral("Select Recording Quality"));
     m_cbxformat->setToolTip(QStringLiteral("Select Recording Quality"));
     m_cbxformat->setEditable(true);
     m_cbxformat->setInsertPolicy(QComboBox::NoInsert);
@@ -386,7 +399,7 @@ QWidget *OptionsWindow::buildQualityTab()
         sync();
     });
     connect(m_cbxformat->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_s.form->typeListText(QStringLiteral("cbxformat"), text); });
+            [this](const QString &text) { m_s.form->typeListText(C::cbxformat, text); });
     w->addWidget(m_cbxformat);
     v->addWidget(wav);
 
@@ -394,8 +407,8 @@ QWidget *OptionsWindow::buildQualityTab()
     auto *output = new QGroupBox(QStringLiteral("Output Filetype - invisible"), page);
     output->setObjectName(QStringLiteral("OutputFiletypeFrame"));
     auto *o = new QHBoxLayout(output);
-    m_option3 = named(new QRadioButton(QStringLiteral("Wav")), "Option3", QStringLiteral("Wav"));
-    m_option4 = named(new QRadioButton(QStringLiteral("MP3")), "Option4", QStringLiteral("MP3"));
+    m_option3 = named(new QRadioButton(QStringLiteral("Wav")), C::Option3, QStringLiteral("Wav"));
+    m_option4 = named(new QRadioButton(QStringLiteral("MP3")), C::Option4, QStringLiteral("MP3"));
     for (auto [button, key] : {std::pair{m_option3, Opt::OutputWav}, std::pair{m_option4, Opt::OutputMp3}}) {
         connect(button, &QRadioButton::toggled, this, [this, key](bool on) {
             if (m_syncing || !on)
@@ -405,10 +418,10 @@ QWidget *OptionsWindow::buildQualityTab()
         });
         o->addWidget(button);
     }
+    o->addWidget(tick(C::Check13, QStringLiteral("Show  'save options dialog' after every save"),
+                      Opt::ShowSaveDialog));
     o->addWidget(
-        tick("Check13", QStringLiteral("Show  'save options dialog' after every save"), Opt::ShowSaveDialog));
-    o->addWidget(
-        tick("Check4", QStringLiteral("Hidden - Delete .wav after mp3 creation"), Opt::HiddenDeleteWav));
+        tick(C::Check4, QStringLiteral("Hidden - Delete .wav after mp3 creation"), Opt::HiddenDeleteWav));
     output->hide();
     v->addWidget(output);
     v->addStretch();
@@ -423,12 +436,12 @@ QWidget *OptionsWindow::buildGeneralTab()
     auto *support = new QGroupBox(QStringLiteral("Help and Support"), page);
     auto *s = new QGridLayout(support);
     QAbstractButton *help =
-        commandButton("HelpButton", QStringLiteral("Help"), QStringLiteral("Open The Helpfile"));
-    QAbstractButton *update = commandButton("LiveUpdateButton", QStringLiteral("Live Update"),
+        commandButton(C::HelpButton, QStringLiteral("Help"), QStringLiteral("Open The Helpfile"));
+    QAbstractButton *update = commandButton(C::LiveUpdateButton, QStringLiteral("Live Update"),
                                             QStringLiteral("Check for a newer version of Vorlin"));
-    QAbstractButton *mail = commandButton("EmailButton", QStringLiteral("Email Us"),
+    QAbstractButton *mail = commandButton(C::EmailButton, QStringLiteral("Email Us"),
                                           QStringLiteral("Write to the Vorlin developers"));
-    QAbstractButton *web = commandButton("WebsiteButton", QStringLiteral("Visit Website"),
+    QAbstractButton *web = commandButton(C::WebsiteButton, QStringLiteral("Visit Website"),
                                          QStringLiteral("Open the Vorlin web page"));
     s->addWidget(help, 0, 0);
     s->addWidget(update, 0, 1);
@@ -444,10 +457,10 @@ QWidget *OptionsWindow::buildGeneralTab()
     auto *wizards = new QGroupBox(QStringLiteral("Wizards"), page);
     auto *w = new QVBoxLayout(wizards);
     QAbstractButton *profileWizard =
-        commandButton("GeneralProfileWizardButton", QStringLiteral("Run Profile Wizard"),
+        commandButton(C::GeneralProfileWizardButton, QStringLiteral("Run Profile Wizard"),
                       QStringLiteral("Open the Recording Setup Wizard"));
     QAbstractButton *sourceWizard =
-        commandButton("SourceWizardButton", QStringLiteral("Recording Source Selection Wizard"),
+        commandButton(C::SourceWizardButton, QStringLiteral("Recording Source Selection Wizard"),
                       QStringLiteral("Open the Recording Source Selection Wizard"));
     connect(profileWizard, &QAbstractButton::clicked, this, [this] { openWizard(-1); });
     connect(sourceWizard, &QAbstractButton::clicked, this, &OptionsWindow::sourceWizardRequested);
@@ -464,7 +477,7 @@ QWidget *OptionsWindow::buildTimedRecordTab()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    v->addWidget(tick("Check5", QStringLiteral("Enable timed recording"), Opt::TimedRecord));
+    v->addWidget(tick(C::Check5, QStringLiteral("Enable timed recording"), Opt::TimedRecord));
 
     auto *group = new QGroupBox(page);
     group->setObjectName(QStringLiteral("TimedRecordFrame"));
@@ -473,15 +486,14 @@ QWidget *OptionsWindow::buildTimedRecordTab()
     grid->addWidget(caption(QStringLiteral("Min")), 0, 3, 1, 2, Qt::AlignHCenter);
 
     grid->addWidget(caption(QStringLiteral("Current Time:")), 1, 0);
-    m_text1 = named(new QLineEdit(QStringLiteral("00:00:00")), "Text1", QStringLiteral("Current Time"));
+    m_text1 = named(new QLineEdit(QStringLiteral("00:00:00")), C::Text1, QStringLiteral("Current Time"));
     m_text1->setToolTip(QStringLiteral("Current Time"));
     m_text1->setReadOnly(true);
     m_text1->setAlignment(Qt::AlignHCenter);
     grid->addWidget(m_text1, 1, 1, 1, 4);
     grid->addWidget(caption(QStringLiteral("Current Time")), 1, 5);
 
-    const char *fieldNames[4] = {"mk1", "mk2", "mk3", "mk4"};
-    const char *spinnerNames[4] = {"ud1", "ud2", "ud3", "ud4"};
+    const OptionsControl fieldNames[4] = {C::mk1, C::mk2, C::mk3, C::mk4};
     const QString fieldTexts[4] = {
         QStringLiteral("Start Recording At: Hour"), QStringLiteral("Start Recording At: Min"),
         QStringLiteral("Stop Recording At: Hour"), QStringLiteral("Stop Recording At: Min")};
@@ -506,8 +518,8 @@ QWidget *OptionsWindow::buildTimedRecordTab()
                 [this, i](const QString &text) { m_s.store->setOption(TimeFields[i], text); });
         grid->addWidget(m_mk[i], row, column, Qt::AlignRight);
 
-        m_ud[i] = upDown(spinnerNames[i], i % 2 == 0 ? 23 : 59, spinnerTexts[i]);
-        const QString control = QString::fromLatin1(spinnerNames[i]);
+        m_ud[i] = upDown(TimeSpinners[i], i % 2 == 0 ? 23 : 59, spinnerTexts[i]);
+        const OptionsControl control = TimeSpinners[i];
         connect(m_ud[i], &QSpinBox::valueChanged, this, [this, control](int value) {
             if (m_syncing)
                 return;
@@ -530,18 +542,18 @@ QWidget *OptionsWindow::buildUnattendedTab()
     auto *v = new QVBoxLayout(page);
     auto *group = new QGroupBox(QStringLiteral("Unattended Mode"), page);
     auto *g = new QGridLayout(group);
-    g->addWidget(tick("Check6", QStringLiteral("Enable Unattended Recording"), Opt::Unattended), 0, 0, 1, 3);
+    g->addWidget(tick(C::Check6, QStringLiteral("Enable Unattended Recording"), Opt::Unattended), 0, 0, 1, 3);
     const QString countText = QStringLiteral("Select required number of recordings:");
     g->addWidget(caption(countText), 1, 0);
-    m_upDown1 = upDown("UpDown1", 100, countText);
+    m_upDown1 = upDown(C::UpDown1, 100, countText);
     connect(m_upDown1, &QSpinBox::valueChanged, this, [this](int value) {
         if (m_syncing)
             return;
-        m_s.form->setSpinnerValue(QStringLiteral("UpDown1"), value);
+        m_s.form->setSpinnerValue(C::UpDown1, value);
         sync();
     });
     g->addWidget(m_upDown1, 1, 1);
-    m_label22 = named(new QLabel, "Label22", countText);
+    m_label22 = named(new QLabel, C::Label22, countText);
     g->addWidget(m_label22, 1, 2);
     g->setColumnStretch(2, 1);
     v->addWidget(group);
@@ -555,9 +567,9 @@ QWidget *OptionsWindow::buildProfilesTab()
     auto *v = new QVBoxLayout(page);
     auto *group = new QGroupBox(QStringLiteral("Save / Load A Recording Profile"), page);
     auto *g = new QVBoxLayout(group);
-    QAbstractButton *save = profileButton("SaveProfileButton", QStringLiteral("Save Current Profile"));
-    QAbstractButton *load = profileButton("LoadProfileButton", QStringLiteral("Load Existing Profile"));
-    QAbstractButton *wizard = profileButton("ProfileWizardButton", QStringLiteral("Run Profile Wizard"));
+    QAbstractButton *save = profileButton(C::SaveProfileButton, QStringLiteral("Save Current Profile"));
+    QAbstractButton *load = profileButton(C::LoadProfileButton, QStringLiteral("Load Existing Profile"));
+    QAbstractButton *wizard = profileButton(C::ProfileWizardButton, QStringLiteral("Run Profile Wizard"));
     connect(save, &QAbstractButton::clicked, this, [this] { openWizard(6); });
     connect(load, &QAbstractButton::clicked, this, &OptionsWindow::loadProfile);
     connect(wizard, &QAbstractButton::clicked, this, [this] { openWizard(-1); });
@@ -581,36 +593,35 @@ void OptionsWindow::sync()
 
     for (const auto &[box, key] : std::as_const(m_ticks))
         box->setChecked(store.intOption(key) == 1);
-    if (QCheckBox *check3 = findChild<QCheckBox *>(QStringLiteral("Check3")))
-        check3->setEnabled(form.isControlEnabled(QStringLiteral("Check3")));
+    if (QWidget *check3 = control(C::Check3))
+        check3->setEnabled(form.isControlEnabled(C::Check3));
 
     m_hscroll100->setValue(store.intOption(Opt::AutostopSizeMB));
     m_hscroll200->setValue(store.intOption(Opt::AutostopLengthMin));
-    m_label700->setText(form.labelText(QStringLiteral("Label700")));
-    m_label900->setText(form.labelText(QStringLiteral("Label900")));
-    for (QWidget *w : {static_cast<QWidget *>(m_hscroll100), static_cast<QWidget *>(m_label700),
-                       static_cast<QWidget *>(m_hscroll200), static_cast<QWidget *>(m_label900)})
-        w->setEnabled(form.isControlEnabled(w->objectName()));
+    m_label700->setText(form.labelText(C::Label700));
+    m_label900->setText(form.labelText(C::Label900));
+    for (OptionsControl c : {C::HScroll100, C::Label700, C::HScroll200, C::Label900})
+        control(c)->setEnabled(form.isControlEnabled(c));
 
-    setComboItems(m_drive1, form.listItems(QStringLiteral("Drive1")));
-    m_drive1->setCurrentIndex(form.listIndex(QStringLiteral("Drive1")));
+    setComboItems(m_drive1, form.listItems(C::Drive1));
+    m_drive1->setCurrentIndex(form.listIndex(C::Drive1));
     // The directory view reads the disk, so it follows only while it can be seen (and when shown).
     if (isVisible()) {
-        const QString dir = form.listText(QStringLiteral("Dir1"));
-        const QString drive = form.listText(QStringLiteral("Drive1"));
+        const QString dir = form.listText(C::Dir1);
+        const QString drive = form.listText(C::Drive1);
         if (store.driveOf(dir) != drive || !m_dir1->setDrive(drive))
             m_dir1->setDrive(store.driveOf(dir));
         m_dir1->setPath(dir);
     }
-    m_label24->setText(form.labelText(QStringLiteral("Label24")));
+    m_label24->setText(form.labelText(C::Label24));
 
-    setComboItems(m_combo2, form.listItems(QStringLiteral("Combo2")));
-    m_combo2->setCurrentIndex(form.listIndex(QStringLiteral("Combo2")));
-    setComboItems(m_cbxformat2, form.listItems(QStringLiteral("cbxformat2")));
-    m_cbxformat2->setCurrentIndex(form.listIndex(QStringLiteral("cbxformat2")));
+    setComboItems(m_combo2, form.listItems(C::Combo2));
+    m_combo2->setCurrentIndex(form.listIndex(C::Combo2));
+    setComboItems(m_cbxformat2, form.listItems(C::cbxformat2));
+    m_cbxformat2->setCurrentIndex(form.listIndex(C::cbxformat2));
 
-    for (const auto &[combo, name] : {std::pair{m_cbxformat, QStringLiteral("cbxformat")},
-                                      std::pair{m_cmbBitrate, QStringLiteral("cmbBitrate")}}) {
+    for (const auto &[combo, name] :
+         {std::pair{m_cbxformat, C::cbxformat}, std::pair{m_cmbBitrate, C::cmbBitrate}}) {
         setComboItems(combo, form.listItems(name));
         combo->setCurrentIndex(form.listIndex(name));
         // Text typed there stays as typed, cursor and all.
@@ -626,10 +637,10 @@ void OptionsWindow::sync()
         const QString text = store.textOption(TimeFields[i]);
         if (m_mk[i]->text() != text)
             m_mk[i]->setText(text);
-        m_ud[i]->setValue(form.spinnerValue(m_ud[i]->objectName()));
+        m_ud[i]->setValue(form.spinnerValue(TimeSpinners[i]));
     }
-    m_upDown1->setValue(form.spinnerValue(QStringLiteral("UpDown1")));
-    m_label22->setText(form.labelText(QStringLiteral("Label22")));
+    m_upDown1->setValue(form.spinnerValue(C::UpDown1));
+    m_label22->setText(form.labelText(C::Label22));
     m_syncing = false;
 
     syncText1();
@@ -638,7 +649,7 @@ void OptionsWindow::sync()
 
 void OptionsWindow::syncText1()
 {
-    m_text1->setText(m_s.form->labelText(QStringLiteral("Text1")));
+    m_text1->setText(m_s.form->labelText(C::Text1));
 }
 
 void OptionsWindow::syncColorButtons()
@@ -768,6 +779,18 @@ void OptionsWindow::showEvent(QShowEvent *event)
     // Volumes come and go while the window is hidden.
     m_s.store->refreshDrives();
     sync();
+}
+
+void OptionsWindow::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    saveOptions();
+}
+
+void OptionsWindow::saveOptions()
+{
+    // Closing the window is where the user is done with the options: a crash later loses none.
+    m_s.store->save();
 }
 
 void OptionsWindow::changeEvent(QEvent *event)

@@ -2,8 +2,10 @@
 
 #include "options/colorschemes.h"
 #include "options/optionkey.h"
+#include "options/optionscontrol.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -21,7 +23,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QAbstractButton;
 class XpBs;
 class QRadioButton;
 class QSlider;
@@ -47,7 +48,8 @@ struct OptionsWindowServices {
 // The Options window: nine tabs of controls bound to the options store through the form state.
 // Every control writes through the store, which runs the change rules, and shows what the store
 // and the form state say, so a refused or undone change shows as it stands. It is made once and
-// only hidden ("Close", Escape, the title bar's close), so showing it again loses nothing; the
+// only hidden ("Close", Escape, the title bar's close), so showing it again loses nothing; "Close"
+// and the title bar's close write the options file as well. The
 // timed-record clock belongs to the store and runs whether the window is shown or not.
 //
 // Commands that open windows of their own (the wizards, the update check, the profile loader)
@@ -66,6 +68,11 @@ public:
     // "Timed Record", "Unattended ", "Profiles".
     static QStringList tabCaptions();
     QTabWidget *tabs() const { return m_tabs; }
+
+    // A control by its name; control<QSlider>(OptionsControl::HScroll100) is null only for a
+    // control of another kind.
+    QWidget *control(OptionsControl control) const { return m_controls.value(control); }
+    template <typename T> T *control(OptionsControl name) const { return qobject_cast<T *>(control(name)); }
 
     // Shows the window modeless and brings it forward; a tab index of the window selects that
     // tab, any other keeps the tab shown last.
@@ -91,6 +98,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -104,13 +112,15 @@ private:
     QWidget *buildUnattendedTab();
     QWidget *buildProfilesTab();
 
-    QCheckBox *tick(const char *name, const QString &caption, OptionKey key);
-    QAbstractButton *commandButton(const char *name, const QString &caption, const QString &toolTip = {});
-    QAbstractButton *profileButton(const char *name, const QString &caption, const QString &toolTip = {});
-    QAbstractButton *finishButton(QAbstractButton *button, const char *name, const QString &caption,
+    // Gives a control its object name and accessible name, and keeps it by its name.
+    template <typename W> W *named(W *widget, OptionsControl name, const QString &accessibleName);
+    QCheckBox *tick(OptionsControl name, const QString &caption, OptionKey key);
+    QAbstractButton *commandButton(OptionsControl name, const QString &caption, const QString &toolTip = {});
+    QAbstractButton *profileButton(OptionsControl name, const QString &caption, const QString &toolTip = {});
+    QAbstractButton *finishButton(QAbstractButton *button, OptionsControl name, const QString &caption,
                                   const QString &toolTip);
-    QSpinBox *upDown(const char *name, int max, const QString &accessibleName);
-    XpBs *colorButton(const char *name, const QString &label, ColorSchemes::PanelColor which);
+    QSpinBox *upDown(OptionsControl name, int max, const QString &accessibleName);
+    XpBs *colorButton(OptionsControl name, const QString &label, ColorSchemes::PanelColor which);
 
     void sync();
     void syncText1();
@@ -120,11 +130,13 @@ private:
     void openWizard(int tab);
     void loadProfile();
     void openAddress(const QString &url);
+    void saveOptions();
 
     OptionsWindowServices m_s;
     bool m_syncing = false;
 
     QTabWidget *m_tabs = nullptr;
+    QHash<OptionsControl, QWidget *> m_controls;
     QList<std::pair<QCheckBox *, OptionKey>> m_ticks;
     QSlider *m_hscroll100 = nullptr;
     QSlider *m_hscroll200 = nullptr;

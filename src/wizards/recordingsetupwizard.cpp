@@ -5,15 +5,14 @@
 #include "options/autosavedirectorychooser.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
+#include "options/timedrecording.h"
+#include "platform/desktop/prompts.h"
 #include "platform/namedtimer.h"
 #include "wizards/wizardspinner.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,36 +20,12 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kWidth = 600;
-
-QLabel *textLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    QLabel *label = textLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    label->setFont(font);
-    return label;
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The number a field holds by the leading-number rule, as a whole number.
 int fieldNumber(const QString &text)
@@ -89,22 +64,12 @@ RecordingSetupWizard::RecordingSetupWizard(OptionsStore *store, Prompts *prompts
     // Load.
     // 1.
     m_tmrfillprofile->start();
-    // 2.
-    setSpinnerFromOption("ud4", Opt::TimedStartHour);
-    setSpinnerFromOption("ud5", Opt::TimedStartMinute);
-    setSpinnerFromOption("ud6", Opt::TimedStopHour);
-    setSpinnerFromOption("ud7", Opt::TimedStopMinute);
-    for (const char *ud : {"ud8", "ud10", "ud12"})
-        setSpinnerFromOption(ud, Opt::AutostopSizeMB);
-    for (const char *ud : {"ud9", "ud11", "ud13"})
-        setSpinnerFromOption(ud, Opt::AutostopLengthMin);
+    // 2. and 4., and the number of recordings.
+    showOptionsInFields(Refresh::All);
     // 3.
     showAutosaveDir();
-    // 4.
-    setSpinnerFromOption("ud1", Opt::TimedStartHour);
-    setSpinnerFromOption("ud2", Opt::TimedStartMinute);
     // 5.
-    showPage(0);
+    showPage(OutputTypePage);
     // 6.
     selectDefaultChoices();
 }
@@ -119,519 +84,6 @@ QString RecordingSetupWizard::directoryPrompt()
 QString RecordingSetupWizard::noDirectoryText()
 {
     return QStringLiteral("Please select a directory...");
-}
-
-// --- building -------------------------------------------------------------------------------
-
-QRadioButton *RecordingSetupWizard::radio(const char *objectName, const QString &caption, QWidget *parent)
-{
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QString::fromLatin1(objectName));
-    r->setAccessibleName(caption.trimmed());
-    return r;
-}
-
-chameleonButton *RecordingSetupWizard::pushButton(const QString &caption, int buttonType, QWidget *parent)
-{
-    auto *b = new chameleonButton(caption, buttonType, 1, parent);
-    b->setAccessibleName(caption);
-    b->setMinimumHeight(26);
-    b->setMinimumWidth(std::max(90, b->fontMetrics().horizontalAdvance(caption) + 24));
-    return b;
-}
-
-QWidget *RecordingSetupWizard::buttonRow(int page, const QStringList &captions, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addStretch();
-    for (const QString &caption : captions) {
-        chameleonButton *b = pushButton(caption, 3, row);
-        b->setObjectName(
-            QStringLiteral("Page%1%2").arg(page).arg(QString(caption).remove(u' ').remove(u'>')));
-        h->addWidget(b);
-        m_buttons.append({page, b});
-    }
-    return row;
-}
-
-QWidget *RecordingSetupWizard::numberField(const char *mk, const char *ud, int max, const QString &name,
-                                           OptionKey key, NumberField::Rule rule, const QString &initialText,
-                                           QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    NumberField f;
-    f.edit = new QLineEdit(initialText, box);
-    f.edit->setObjectName(QString::fromLatin1(mk));
-    f.edit->setAccessibleName(name);
-    f.edit->setToolTip(name);
-    f.edit->setFixedWidth(48);
-    f.spin = new WizardSpinner(0, max, name, box);
-    f.spin->setObjectName(QString::fromLatin1(ud));
-    f.key = key;
-    f.rule = rule;
-    f.sizeSteps = rule == NumberField::Rule::Number && key == Opt::AutostopSizeMB;
-    h->addWidget(f.edit);
-    h->addWidget(f.spin);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_fields.append(f);
-
-    QLineEdit *edit = f.edit;
-    WizardSpinner *spin = f.spin;
-    const bool sizeSteps = f.sizeSteps;
-    connect(spin, &WizardSpinner::valueChanged, this, [edit, spin, sizeSteps](int value) {
-        edit->setText(QString::number(value));
-        if (sizeSteps) {
-            // Finer steps for small sizes, coarser ones for large.
-            if (value > 29)
-                spin->setStep(5);
-            if (value > 99)
-                spin->setStep(10);
-            if (value < 30)
-                spin->setStep(1);
-        }
-    });
-    connect(edit, &QLineEdit::textChanged, this, [this, mk] { copyFieldNamed(mk); });
-    return box;
-}
-
-QWidget *RecordingSetupWizard::directoryRow(const char *labelName, const QString &prompt, int buttonType,
-                                            QWidget *page)
-{
-    auto *row = new QWidget(page);
-    auto *g = new QGridLayout(row);
-    g->setContentsMargins(0, 0, 0, 0);
-    QLabel *promptLabel = textLabel(prompt, row);
-    auto *dir = new QLabel(noDirectoryText(), row);
-    dir->setObjectName(QString::fromLatin1(labelName));
-    dir->setTextFormat(Qt::PlainText);
-    dir->setFrameShape(QFrame::Panel);
-    dir->setFrameShadow(QFrame::Sunken);
-    dir->setMinimumWidth(300);
-    dir->setAccessibleName(QStringLiteral("Autosave directory"));
-    chameleonButton *browse = pushButton(QStringLiteral("..."), buttonType, row);
-    browse->setObjectName(QStringLiteral("Browse") + QString::fromLatin1(labelName));
-    browse->setToolTip(QStringLiteral("Choose the autosave directory"));
-    browse->setAccessibleName(browse->toolTip());
-    browse->setMinimumWidth(32);
-    browse->setFixedWidth(32);
-    connect(browse, &chameleonButton::clicked, this, &RecordingSetupWizard::chooseDirectory);
-    g->addWidget(promptLabel, 0, 0, 1, 2);
-    g->addWidget(dir, 1, 0);
-    g->addWidget(browse, 1, 1);
-    g->setColumnStretch(0, 1);
-    return row;
-}
-
-QWidget *RecordingSetupWizard::buildPage0()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("WizardPage0"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Please select your preferred output filetype"), page));
-    auto *grid = new QGridLayout;
-    const struct {
-        const char *name;
-        const char *caption;
-        const char *explanation;
-    } choices[] = {
-        {"optWav", "WAV",
-         "Select For Maximum Quality. If you are going to burn standard audio CDs from your recordings, you "
-         "MUST use Wav format"},
-        {"optMp3", "MP3",
-         "Uses only around 1/10 of the disk space as Wav format but slightly poorer quality"},
-        {"optBoth", "BOTH WAV AND MP3", "Useful for comparing quality difference"},
-    };
-    int row = 0;
-    for (const auto &c : choices) {
-        QRadioButton *r = radio(c.name, QString::fromLatin1(c.caption), page);
-        r->setChecked(row == 0);
-        grid->addWidget(r, row, 0, Qt::AlignTop);
-        grid->addWidget(textLabel(QString::fromLatin1(c.explanation), page), row, 1);
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
-    v->addStretch();
-    v->addWidget(buttonRow(0, {QStringLiteral("Next >>")}, page));
-    connect(button(0, QStringLiteral("Next >>")), &chameleonButton::clicked, this,
-            &RecordingSetupWizard::next0);
-    return page;
-}
-
-QWidget *RecordingSetupWizard::buildPage1()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("WizardPage1"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Please Select Your Preferred Recording Mode"), page));
-    v->addWidget(
-        textLabel(QStringLiteral("Please note that all automated modes can be overridden manually"), page));
-    const struct {
-        const char *name;
-        const char *caption;
-        const char *explanation;
-    } modes[] = {
-        {"optManual", "MANUAL -",
-         " I will start and stop the recording manually by pressing the 'Rec' and 'Stop' buttons."},
-        {"optAutoStartStop", "AUTOMATIC START AND STOP - ",
-         "I want the recording started automatically at a time of my choosing and stopped either at a "
-         "specific "
-         "time, or when a specified filesize or filelength is reached."},
-        {"optAutoStopOnly", "AUTOMATIC STOP ONLY - ",
-         "I will start the recording manually but want it autostopped when a specific filesize or file "
-         "length "
-         "is reached."},
-        {"optFullyUnattended", "FULLY UNATTENDED - ",
-         "I want to make several recordings while I am away from my PC."},
-    };
-    auto *grid = new QGridLayout;
-    int row = 0;
-    for (const auto &m : modes) {
-        QRadioButton *r = radio(m.name, QString::fromLatin1(m.caption), page);
-        r->setChecked(row == 0);
-        grid->addWidget(r, row, 0, Qt::AlignTop);
-        grid->addWidget(textLabel(QString::fromLatin1(m.explanation), page), row, 1);
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
-    v->addStretch();
-    v->addWidget(buttonRow(1, {QStringLiteral("Exit Wizard"), QStringLiteral("Next >>")}, page));
-    connect(button(1, QStringLiteral("Exit Wizard")), &chameleonButton::clicked, this, &QWidget::close);
-    connect(button(1, QStringLiteral("Next >>")), &chameleonButton::clicked, this,
-            &RecordingSetupWizard::next1);
-    return page;
-}
-
-QWidget *RecordingSetupWizard::buildPage2()
-{
-    using Rule = NumberField::Rule;
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("WizardPage2"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Automatic Start and Stop"), page));
-
-    auto *start = new QHBoxLayout;
-    start->addWidget(plainLabel(QStringLiteral("Start recording at:"), page));
-    start->addWidget(numberField("mk4", "ud4", 23, QStringLiteral("Start hour"), Opt::TimedStartHour,
-                                 Rule::Text, QStringLiteral("00"), page));
-    start->addWidget(plainLabel(QStringLiteral(":"), page));
-    start->addWidget(numberField("mk5", "ud5", 59, QStringLiteral("Start minute"), Opt::TimedStartMinute,
-                                 Rule::Text, QStringLiteral("00"), page));
-    start->addStretch();
-    v->addLayout(start);
-
-    v->addWidget(plainLabel(QStringLiteral("Stop recording when:"), page));
-    auto *stops = new QButtonGroup(page);
-    auto *grid = new QGridLayout;
-    QRadioButton *time = radio("optStopTime2", QStringLiteral("A specified time is reached"), page);
-    QRadioButton *size =
-        radio("optStopSize2", QStringLiteral("The recording reaches a specified filesize ( MB )"), page);
-    QRadioButton *length =
-        radio("optStopLength2", QStringLiteral("The recording reaches a specified length ( Minutes )"), page);
-    auto *stopTime = new QHBoxLayout;
-    stopTime->addWidget(numberField("mk7", "ud6", 23, QStringLiteral("Stop hour"), Opt::TimedStopHour,
-                                    Rule::Text, QStringLiteral("00"), page));
-    stopTime->addWidget(plainLabel(QStringLiteral(":"), page));
-    stopTime->addWidget(numberField("mk9", "ud7", 59, QStringLiteral("Stop minute"), Opt::TimedStopMinute,
-                                    Rule::Text, QStringLiteral("00"), page));
-    stopTime->addStretch();
-    grid->addWidget(time, 0, 0);
-    grid->addLayout(stopTime, 0, 1);
-    grid->addWidget(size, 1, 0);
-    grid->addWidget(numberField("mk6", "ud8", 750, QStringLiteral("Size in MB"), Opt::AutostopSizeMB,
-                                Rule::Number, QString(), page),
-                    1, 1, Qt::AlignLeft);
-    grid->addWidget(length, 2, 0);
-    grid->addWidget(numberField("mk8", "ud9", 90, QStringLiteral("Length in minutes"), Opt::AutostopLengthMin,
-                                Rule::Number, QString(), page),
-                    2, 1, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
-    int i = 0;
-    for (QRadioButton *r : {time, size, length}) {
-        stops->addButton(r);
-        connect(r, &QRadioButton::clicked, this, [this, i] { page2Stop(i); });
-        ++i;
-    }
-
-    v->addWidget(textLabel(
-        QStringLiteral("Would you like your recording autosaved when the recording is stopped?"), page));
-    auto *saves = new QButtonGroup(page);
-    QRadioButton *yes = radio("optAutosaveYes2", QStringLiteral("Yes - Enable Autosave"), page);
-    QRadioButton *no = radio("optAutosaveNo2", QStringLiteral("No - I'll save the file myself"), page);
-    saves->addButton(yes);
-    saves->addButton(no);
-    no->setChecked(true);
-    v->addWidget(yes);
-    v->addWidget(no);
-    connect(yes, &QRadioButton::clicked, this, [this] { autosaveChoice(2, true); });
-    connect(no, &QRadioButton::clicked, this, [this] { autosaveChoice(2, false); });
-    QWidget *dirs = directoryRow("Label23", directoryPrompt(), 3, page);
-    m_dirRows[2] << dirs;
-    dirs->setEnabled(false);
-    v->addWidget(dirs);
-    v->addStretch();
-    v->addWidget(buttonRow(2, {QStringLiteral("Exit Wizard"), QStringLiteral("Next >>")}, page));
-    connect(button(2, QStringLiteral("Exit Wizard")), &chameleonButton::clicked, this, &QWidget::close);
-    connect(button(2, QStringLiteral("Next >>")), &chameleonButton::clicked, this,
-            &RecordingSetupWizard::next2);
-    return page;
-}
-
-QWidget *RecordingSetupWizard::buildPage3()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("WizardPage3"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Manual Record"), page));
-    v->addWidget(textLabel(
-        QStringLiteral("Would you like your recording autosaved when you stop the recording?"), page));
-    auto *saves = new QButtonGroup(page);
-    QRadioButton *yes = radio("optAutosaveYes3", QStringLiteral("Yes"), page);
-    QRadioButton *no = radio("optAutosaveNo3", QStringLiteral("No - I'll save the file myself"), page);
-    saves->addButton(yes);
-    saves->addButton(no);
-    no->setChecked(true);
-    v->addWidget(yes);
-    v->addWidget(no);
-    connect(yes, &QRadioButton::clicked, this, [this] { autosaveChoice(3, true); });
-    connect(no, &QRadioButton::clicked, this, [this] { autosaveChoice(3, false); });
-    QWidget *dirs = directoryRow("Label10", directoryPrompt(), 3, page);
-    m_dirRows[3] << dirs;
-    dirs->setEnabled(false);
-    v->addWidget(dirs);
-    v->addStretch();
-    v->addWidget(buttonRow(3, {QStringLiteral("Exit Wizard"), QStringLiteral("Next >>")}, page));
-    connect(button(3, QStringLiteral("Exit Wizard")), &chameleonButton::clicked, this, &QWidget::close);
-    connect(button(3, QStringLiteral("Next >>")), &chameleonButton::clicked, this,
-            &RecordingSetupWizard::next3);
-    return page;
-}
-
-QWidget *RecordingSetupWizard::buildPage4()
-{
-    using Rule = NumberField::Rule;
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("WizardPage4"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Fully Unattended"), page));
-
-    auto *start = new QHBoxLayout;
-    start->addWidget(plainLabel(QStringLiteral("Select a time to begin unattended record"), page));
-    start->addWidget(numberField("mk1", "ud1", 23, QStringLiteral("Start hour"), Opt::TimedStartHour,
-                                 Rule::Text, QStringLiteral("00"), page));
-    start->addWidget(plainLabel(QStringLiteral(":"), page));
-    start->addWidget(numberField("mk2", "ud2", 59, QStringLiteral("Start minute"), Opt::TimedStartMinute,
-                                 Rule::Text, QStringLiteral("00"), page));
-    start->addStretch();
-    v->addLayout(start);
-    m_manualStart = new QCheckBox(
-        QStringLiteral("Manual start ( I'll start the process by pressing the 'Rec' button )"), page);
-    m_manualStart->setObjectName(QStringLiteral("chkManualStart"));
-    m_manualStart->setAccessibleName(m_manualStart->text());
-    m_manualStart->setChecked(true);
-    v->addWidget(m_manualStart);
-    connect(m_manualStart, &QCheckBox::toggled, this, [this](bool ticked) {
-        setControlsEnabled(
-            {QStringLiteral("mk1"), QStringLiteral("ud1"), QStringLiteral("mk2"), QStringLiteral("ud2")},
-            !ticked);
-    });
-
-    auto *count = new QHBoxLayout;
-    count->addWidget(plainLabel(QStringLiteral("How many recordings would you like?"), page));
-    count->addWidget(numberField("mk3", "ud3", 50, QStringLiteral("Number of recordings"),
-                                 Opt::UnattendedCount, Rule::Text, QStringLiteral("00"), page));
-    count->addStretch();
-    v->addLayout(count);
-
-    v->addWidget(textLabel(
-        QStringLiteral("Would you like each recording broken up by filesize or filelength?"), page));
-    auto *breaks = new QButtonGroup(page);
-    auto *grid = new QGridLayout;
-    QRadioButton *bySize = radio("optBySize4", QStringLiteral("Break Apart By Size ( MB )"), page);
-    QRadioButton *byLength = radio("optByLength4", QStringLiteral("Break Apart By Length ( Minutes )"), page);
-    breaks->addButton(bySize);
-    breaks->addButton(byLength);
-    grid->addWidget(bySize, 0, 0);
-    grid->addWidget(numberField("mk10", "ud10", 750, QStringLiteral("Size in MB"), Opt::AutostopSizeMB,
-                                Rule::Number, QString(), page),
-                    0, 1, Qt::AlignLeft);
-    grid->addWidget(byLength, 1, 0);
-    grid->addWidget(numberField("mk11", "ud11", 90, QStringLiteral("Length in minutes"),
-                                Opt::AutostopLengthMin, Rule::Number, QString(), page),
-                    1, 1, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
-    connect(bySize, &QRadioButton::clicked, this, &RecordingSetupWizard::page4BySize);
-    connect(byLength, &QRadioButton::clicked, this, &RecordingSetupWizard::page4ByLength);
-
-    QWidget *dirs = directoryRow(
-        "Label22",
-        QStringLiteral(
-            "Autosave has been turned on as this is required for fully unattended recording. Please "
-            "choose a directory to save your recordings to."),
-        4, page);
-    m_dirRows[4] << dirs;
-    v->addWidget(dirs);
-    v->addStretch();
-    v->addWidget(buttonRow(4, {QStringLiteral("Exit Wizard"), QStringLiteral("Next >>")}, page));
-    connect(button(4, QStringLiteral("Exit Wizard")), &chameleonButton::clicked, this, &QWidget::close);
-    connect(button(4, QStringLiteral("Next >>")), &chameleonButton::clicked, this,
-            &RecordingSetupWizard::next4);
-    setControlsEnabled(
-        {QStringLiteral("mk1"), QStringLiteral("ud1"), QStringLiteral("mk2"), QStringLiteral("ud2")}, false);
-    return page;
-}
-
-QWidget *RecordingSetupWizard::buildPage5()
-{
-    using Rule = NumberField::Rule;
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("WizardPage5"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Automatic Stop Only"), page));
-    v->addWidget(plainLabel(QStringLiteral("Stop recording when:"), page));
-    auto *stops = new QButtonGroup(page);
-    auto *grid = new QGridLayout;
-    QRadioButton *length =
-        radio("optStopLength5", QStringLiteral("The recording reaches a specified length ( Minutes )"), page);
-    QRadioButton *size =
-        radio("optStopSize5", QStringLiteral("The recording reaches a specified filesize ( MB )"), page);
-    QRadioButton *time = radio("optStopTime5", QStringLiteral("A specified time is reached"), page);
-    grid->addWidget(length, 0, 0);
-    grid->addWidget(numberField("mk13", "ud13", 90, QStringLiteral("Length in minutes"),
-                                Opt::AutostopLengthMin, Rule::Number, QString(), page),
-                    0, 1, Qt::AlignLeft);
-    grid->addWidget(size, 1, 0);
-    grid->addWidget(numberField("mk12", "ud12", 750, QStringLiteral("Size in MB"), Opt::AutostopSizeMB,
-                                Rule::Number, QString(), page),
-                    1, 1, Qt::AlignLeft);
-    auto *stopTime = new QHBoxLayout;
-    stopTime->addWidget(numberField("mk14", "ud14", 23, QStringLiteral("Stop hour"), Opt::TimedStopHour,
-                                    Rule::None, QStringLiteral("00"), page));
-    stopTime->addWidget(plainLabel(QStringLiteral(":"), page));
-    stopTime->addWidget(numberField("mk15", "ud15", 59, QStringLiteral("Stop minute"), Opt::TimedStopMinute,
-                                    Rule::None, QStringLiteral("00"), page));
-    stopTime->addStretch();
-    grid->addWidget(time, 2, 0);
-    grid->addLayout(stopTime, 2, 1);
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
-    int i = 0;
-    for (QRadioButton *r : {length, size, time}) {
-        stops->addButton(r);
-        connect(r, &QRadioButton::clicked, this, [this, i] { page5Stop(i); });
-        ++i;
-    }
-
-    v->addWidget(textLabel(
-        QStringLiteral("Would you like your recording autosaved when the recording is stopped? "), page));
-    auto *saves = new QButtonGroup(page);
-    QRadioButton *yes = radio("optAutosaveYes5", QStringLiteral("Yes - Enable Autosave"), page);
-    QRadioButton *no = radio("optAutosaveNo5", QStringLiteral("No - I'll save the file myself"), page);
-    saves->addButton(yes);
-    saves->addButton(no);
-    no->setChecked(true);
-    v->addWidget(yes);
-    v->addWidget(no);
-    connect(yes, &QRadioButton::clicked, this, [this] { autosaveChoice(5, true); });
-    connect(no, &QRadioButton::clicked, this, [this] { autosaveChoice(5, false); });
-    QWidget *dirs = directoryRow("Label21", directoryPrompt(), 3, page);
-    m_dirRows[5] << dirs;
-    dirs->setEnabled(false);
-    v->addWidget(dirs);
-    v->addStretch();
-    v->addWidget(buttonRow(5, {QStringLiteral("Exit Wizard"), QStringLiteral("Next >>")}, page));
-    connect(button(5, QStringLiteral("Exit Wizard")), &chameleonButton::clicked, this, &QWidget::close);
-    connect(button(5, QStringLiteral("Next >>")), &chameleonButton::clicked, this,
-            &RecordingSetupWizard::next5);
-    return page;
-}
-
-QWidget *RecordingSetupWizard::buildPage6()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("ProfileSummary"));
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(QStringLiteral("Recording Profile Information"), page));
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    const char *captions[] = {"Output Filetype:",
-                              "Autostart:",
-                              "Autostop by time:",
-                              "Autostop by file length: ",
-                              "Autostop by filesize: ",
-                              "Unattended recording: ",
-                              "Autosave:"};
-    for (int row = 0; row < 7; ++row) {
-        QLabel *caption = plainLabel(QString::fromLatin1(captions[row]), page);
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        grid->addWidget(caption, row, 0);
-        auto *details = new QHBoxLayout;
-        details->setSpacing(8);
-        SummaryRow &r = m_rows[row];
-        if (row == 0) {
-            m_outputDetail = plainLabel(QStringLiteral("WAV"), page);
-            m_outputDetail->setObjectName(QStringLiteral("OutputFiletype"));
-            r.details << m_outputDetail;
-        } else {
-            r.status = plainLabel(QStringLiteral("DISABLED"), page);
-            r.status->setObjectName(QStringLiteral("Status%1").arg(row));
-            grid->addWidget(r.status, row, 1);
-            const int count = (row == 1 || row == 2) ? 2 : 1;
-            for (int k = 0; k < count; ++k) {
-                QLabel *d = plainLabel(QString(), page);
-                d->setObjectName(QStringLiteral("Detail%1_%2").arg(row).arg(k));
-                d->hide();
-                r.details << d;
-            }
-        }
-        for (QLabel *d : std::as_const(r.details))
-            details->addWidget(d);
-        details->addStretch();
-        grid->addLayout(details, row, row == 0 ? 1 : 2, 1, row == 0 ? 2 : 1);
-    }
-    m_rows[6].details.first()->setText(QStringLiteral("Autosave directory:"));
-    grid->setColumnStretch(2, 1);
-    v->addLayout(grid);
-    m_autosaveDirLine = plainLabel(QString(), page);
-    m_autosaveDirLine->setObjectName(QStringLiteral("AutosaveDirectoryLine"));
-    m_autosaveDirLine->setWordWrap(true);
-    m_autosaveDirLine->hide();
-    v->addWidget(m_autosaveDirLine);
-    v->addStretch();
-
-    auto *buttons = new QWidget(page);
-    auto *g = new QGridLayout(buttons);
-    g->setContentsMargins(0, 0, 0, 0);
-    const QStringList captions6{QStringLiteral("Run Wizard"), QStringLiteral("Close"),
-                                QStringLiteral("Save Current Profile"),
-                                QStringLiteral("Load Existing Profile")};
-    for (int k = 0; k < captions6.size(); ++k) {
-        chameleonButton *b = pushButton(captions6.at(k), 3, buttons);
-        b->setObjectName(QStringLiteral("Page6%1").arg(QString(captions6.at(k)).remove(u' ')));
-        m_buttons.append({6, b});
-        g->addWidget(b, k / 2, k % 2);
-    }
-    v->addWidget(buttons);
-    connect(button(6, QStringLiteral("Run Wizard")), &chameleonButton::clicked, this,
-            [this] { showPage(0); });
-    connect(button(6, QStringLiteral("Close")), &chameleonButton::clicked, this, &QWidget::close);
-    connect(button(6, QStringLiteral("Save Current Profile")), &chameleonButton::clicked, this,
-            [this] { RecordingProfile::saveCurrentProfile(m_store, m_prompts); });
-    connect(button(6, QStringLiteral("Load Existing Profile")), &chameleonButton::clicked, this, [this] {
-        RecordingProfile::loadExistingProfile(m_store, m_prompts);
-        fillProfile();
-    });
-    return page;
 }
 
 // --- access ---------------------------------------------------------------------------------
@@ -675,13 +127,14 @@ QRadioButton *RecordingSetupWizard::choice(const QString &objectName) const
     return findChild<QRadioButton *>(objectName);
 }
 
-chameleonButton *RecordingSetupWizard::button(int page, const QString &caption) const
+chameleonButton *RecordingSetupWizard::nextButton(int page) const
 {
-    for (const auto &[p, b] : m_buttons) {
-        if (p == page && b->Caption() == caption)
-            return b;
-    }
-    return nullptr;
+    return page >= 0 && page < PageCount ? m_nextButtons[page] : nullptr;
+}
+
+chameleonButton *RecordingSetupWizard::exitButton(int page) const
+{
+    return page >= 0 && page < PageCount ? m_exitButtons[page] : nullptr;
 }
 
 RecordingSetupWizard::NumberField *RecordingSetupWizard::numberFieldNamed(const QString &mk)
@@ -732,12 +185,47 @@ void RecordingSetupWizard::copyFieldNamed(const char *mk)
         copyField(*f);
 }
 
-void RecordingSetupWizard::setSpinnerFromOption(const char *ud, OptionKey key)
+void RecordingSetupWizard::setSpinnerFromOption(const char *ud, OptionKey key, Refresh refresh)
 {
     WizardSpinner *s = spinner(QString::fromLatin1(ud));
+    NumberField *f = nullptr;
+    for (NumberField &candidate : m_fields) {
+        if (candidate.spin == s)
+            f = &candidate;
+    }
     const QVariant v = m_store->option(key);
-    const int value = v.typeId() == QMetaType::QString ? fieldNumber(v.toString()) : v.toInt();
-    s->setValue(value);
+    // What the user typed or moved here since stays, unless the option itself changed meanwhile.
+    if (refresh == Refresh::Changed && f->shown == v)
+        return;
+    f->shown = v;
+    int value = v.typeId() == QMetaType::QString ? fieldNumber(v.toString()) : v.toInt();
+    if (key == Opt::UnattendedCount) {
+        // A run of no recordings is no run: the count starts at one at least. The field shows
+        // the whole count even beyond the spinner's reach, so Next >> keeps it.
+        value = std::max(1, value);
+        s->setValue(value);
+        f->edit->setText(QString::number(value));
+        return;
+    }
+    if (s->value() != value)
+        s->setValue(value);
+    else if (fieldNumber(f->edit->text()) != value)
+        f->edit->setText(QString::number(value));
+}
+
+void RecordingSetupWizard::showOptionsInFields(Refresh refresh)
+{
+    setSpinnerFromOption("ud4", Opt::TimedStartHour, refresh);
+    setSpinnerFromOption("ud5", Opt::TimedStartMinute, refresh);
+    setSpinnerFromOption("ud6", Opt::TimedStopHour, refresh);
+    setSpinnerFromOption("ud7", Opt::TimedStopMinute, refresh);
+    for (const char *ud : {"ud8", "ud10", "ud12"})
+        setSpinnerFromOption(ud, Opt::AutostopSizeMB, refresh);
+    for (const char *ud : {"ud9", "ud11", "ud13"})
+        setSpinnerFromOption(ud, Opt::AutostopLengthMin, refresh);
+    setSpinnerFromOption("ud1", Opt::TimedStartHour, refresh);
+    setSpinnerFromOption("ud2", Opt::TimedStartMinute, refresh);
+    setSpinnerFromOption("ud3", Opt::UnattendedCount, refresh);
 }
 
 void RecordingSetupWizard::setDirectoryRowsEnabled(int page, bool on)
@@ -755,17 +243,18 @@ void RecordingSetupWizard::showAutosaveDir()
 
 void RecordingSetupWizard::selectDefaultChoices()
 {
+    // Only the wizard's own controls: the options change when the user moves on from a page.
     choice(QStringLiteral("optStopLength2"))->setChecked(true);
-    page2Stop(2);
+    page2Stop(2, Choice::Show);
     choice(QStringLiteral("optBySize4"))->setChecked(true);
-    page4BySize();
+    page4BySize(Choice::Show);
     choice(QStringLiteral("optStopLength5"))->setChecked(true);
-    page5Stop(0);
+    page5Stop(0, Choice::Show);
 }
 
 // --- choice rules ---------------------------------------------------------------------------
 
-void RecordingSetupWizard::page2Stop(int which)
+void RecordingSetupWizard::page2Stop(int which, Choice rule)
 {
     const QStringList time{QStringLiteral("mk7"), QStringLiteral("ud6"), QStringLiteral("mk9"),
                            QStringLiteral("ud7")};
@@ -774,52 +263,66 @@ void RecordingSetupWizard::page2Stop(int which)
     setControlsEnabled(time, which == 0);
     setControlsEnabled(size, which == 1);
     setControlsEnabled(length, which == 2);
+    if (rule == Choice::Show)
+        return;
     switch (which) {
     case 0:
+        copyFieldNamed("mk7");
+        copyFieldNamed("mk9");
         setOn(m_store, Opt::AutostopBySize, false);
         setOn(m_store, Opt::AutostopByLength, false);
         break;
     case 1:
+        copyFieldNamed("mk6");
         setOn(m_store, Opt::AutostopBySize, true);
         setOn(m_store, Opt::AutostopByLength, false);
         setOn(m_store, Opt::TimedRecord, false);
         break;
     default:
+        copyFieldNamed("mk8");
         setOn(m_store, Opt::AutostopByLength, true);
         setOn(m_store, Opt::AutostopBySize, false);
         break;
     }
 }
 
-void RecordingSetupWizard::page5Stop(int which)
+void RecordingSetupWizard::page5Stop(int which, Choice rule)
 {
     setControlsEnabled({QStringLiteral("mk13"), QStringLiteral("ud13")}, which == 0);
     setControlsEnabled({QStringLiteral("mk12"), QStringLiteral("ud12")}, which == 1);
     setControlsEnabled(
         {QStringLiteral("mk14"), QStringLiteral("ud14"), QStringLiteral("mk15"), QStringLiteral("ud15")},
         which == 2);
+    if (rule == Choice::Show)
+        return;
     if (which == 0) {
+        copyFieldNamed("mk13");
         setOn(m_store, Opt::AutostopByLength, true);
         setOn(m_store, Opt::AutostopBySize, false);
     } else if (which == 1) {
+        copyFieldNamed("mk12");
         setOn(m_store, Opt::AutostopBySize, true);
         setOn(m_store, Opt::AutostopByLength, false);
     }
 }
 
-void RecordingSetupWizard::page4BySize()
+void RecordingSetupWizard::page4BySize(Choice rule)
 {
     setControlsEnabled({QStringLiteral("mk10"), QStringLiteral("ud10")}, true);
-    copyFieldNamed("mk10");
     setControlsEnabled({QStringLiteral("mk11"), QStringLiteral("ud11")}, false);
+    if (rule == Choice::Show)
+        return;
+    copyFieldNamed("mk10");
     setOn(m_store, Opt::AutostopByLength, false);
     setOn(m_store, Opt::AutostopBySize, true);
 }
 
-void RecordingSetupWizard::page4ByLength()
+void RecordingSetupWizard::page4ByLength(Choice rule)
 {
     setControlsEnabled({QStringLiteral("mk10"), QStringLiteral("ud10")}, false);
     setControlsEnabled({QStringLiteral("mk11"), QStringLiteral("ud11")}, true);
+    if (rule == Choice::Show)
+        return;
     setOn(m_store, Opt::AutostopBySize, false);
     setOn(m_store, Opt::AutostopByLength, true);
     copyFieldNamed("mk11");
@@ -828,14 +331,21 @@ void RecordingSetupWizard::page4ByLength()
 void RecordingSetupWizard::autosaveChoice(int page, bool on)
 {
     setDirectoryRowsEnabled(page, on);
-    setOn(m_store, Opt::Autosave, on);
+    m_autosaveAnswer[page] = on;
+}
+
+void RecordingSetupWizard::applyAutosaveAnswer(int page)
+{
+    // An autosave choice the user did not make leaves the option as it is.
+    if (m_autosaveAnswer[page])
+        setOn(m_store, Opt::Autosave, *m_autosaveAnswer[page]);
 }
 
 // --- Next >> --------------------------------------------------------------------------------
 
 void RecordingSetupWizard::next0()
 {
-    showPage(1);
+    showPage(ModePage);
     if (choice(QStringLiteral("optWav"))->isChecked()) {
         setOn(m_store, Opt::AutoConvertMp3, false);
     } else if (choice(QStringLiteral("optMp3"))->isChecked()) {
@@ -849,46 +359,38 @@ void RecordingSetupWizard::next0()
 
 void RecordingSetupWizard::next1()
 {
+    // The stop condition is the mode page's own answer, put in effect by that page's Next >>.
     if (choice(QStringLiteral("optManual"))->isChecked()) {
-        showPage(3);
+        showPage(ManualPage);
         setOn(m_store, Opt::AutostopByLength, false);
         setOn(m_store, Opt::AutostopBySize, false);
     } else if (choice(QStringLiteral("optAutoStartStop"))->isChecked()) {
-        showPage(2);
-        applyShownStopChoice(2);
+        showPage(StartStopPage);
     } else if (choice(QStringLiteral("optAutoStopOnly"))->isChecked()) {
-        showPage(5);
-        applyShownStopChoice(5);
+        showPage(StopOnlyPage);
     } else if (choice(QStringLiteral("optFullyUnattended"))->isChecked()) {
-        showPage(4);
-        applyShownStopChoice(4);
+        showPage(UnattendedPage);
     }
 }
 
-void RecordingSetupWizard::applyShownStopChoice(int page)
+bool RecordingSetupWizard::timesMeet(const char *startHour, const char *startMinute, const QString &stopHour,
+                                     const QString &stopMinute) const
 {
-    // The stop choice a page shows is the one in effect: "MANUAL -" and the choices of the other
-    // pages may have changed the autostops since it was selected.
-    const char *const names[3][3] = {{"optStopTime2", "optStopSize2", "optStopLength2"},
-                                     {"optBySize4", "optByLength4", nullptr},
-                                     {"optStopLength5", "optStopSize5", "optStopTime5"}};
-    const int row = page == 2 ? 0 : page == 4 ? 1 : 2;
-    for (int i = 0; i < 3; ++i) {
-        if (!names[row][i] || !choice(QString::fromLatin1(names[row][i]))->isChecked())
-            continue;
-        if (page == 2)
-            page2Stop(i);
-        else if (page == 5)
-            page5Stop(i);
-        else if (i == 0)
-            page4BySize();
-        else
-            page4ByLength();
-    }
+    // Composed as the clock composes them: "7" and "07" are the same hour.
+    auto time = [](const QString &hour, const QString &minute) -> QString {
+        return TimedRecording::zeroPrefixed(hour) + u':' + TimedRecording::zeroPrefixed(minute);
+    };
+    return time(field(QString::fromLatin1(startHour))->text(),
+                field(QString::fromLatin1(startMinute))->text()) == time(stopHour, stopMinute);
 }
 
-void RecordingSetupWizard::timedRecordOn()
+void RecordingSetupWizard::timedRecordOn(bool stopTimeInPlay)
 {
+    // Where no stop time is asked for on the page, one left from before that falls in the start
+    // minute is not the user's answer to refuse here: timed recording stays off, as the summary
+    // shows. Where it is asked for, the page refused it before anything changed.
+    if (!stopTimeInPlay && m_store->timedTimesMeet())
+        return;
     // The store composes the start and stop times from the four time fields when timed recording
     // is ticked. Already ticked, it is ticked anew, so the times just chosen here take effect
     // rather than the ones composed before.
@@ -897,9 +399,30 @@ void RecordingSetupWizard::timedRecordOn()
     setOn(m_store, Opt::TimedRecord, true);
 }
 
+QString RecordingSetupWizard::sameTimesText()
+{
+    return QStringLiteral("The recording would start and stop at the same time. Please choose a different "
+                          "start time or stop time.");
+}
+
 void RecordingSetupWizard::next2()
 {
-    timedRecordOn();
+    const bool byTime = choice(QStringLiteral("optStopTime2"))->isChecked();
+    if (byTime &&
+        timesMeet("mk4", "mk5", field(QStringLiteral("mk7"))->text(), field(QStringLiteral("mk9"))->text())) {
+        if (m_prompts)
+            m_prompts->message(sameTimesText(), Prompts::Icon::Information);
+        return;
+    }
+    copyFieldNamed("mk4");
+    copyFieldNamed("mk5");
+    for (int which = 0; which < 3; ++which) {
+        const char *names[] = {"optStopTime2", "optStopSize2", "optStopLength2"};
+        if (choice(QString::fromLatin1(names[which]))->isChecked())
+            page2Stop(which, Choice::Apply);
+    }
+    applyAutosaveAnswer(StartStopPage);
+    timedRecordOn(byTime);
     showPage(ProfilePage);
 }
 
@@ -914,20 +437,23 @@ void RecordingSetupWizard::next4()
 {
     // 1.
     setOn(m_store, Opt::Autosave, true);
-    // 2. The stop times are left as they are.
-    if (m_manualStart->isChecked())
+    // 2. The stop times are left as they are; the start time is the one on the page.
+    if (m_manualStart->isChecked()) {
         setOn(m_store, Opt::TimedRecord, false);
-    else
-        timedRecordOn();
+    } else {
+        copyFieldNamed("mk1");
+        copyFieldNamed("mk2");
+        timedRecordOn(false);
+    }
     // 3.
     if (choice(QStringLiteral("optBySize4"))->isChecked())
-        page4BySize();
+        page4BySize(Choice::Apply);
     else if (choice(QStringLiteral("optByLength4"))->isChecked())
-        page4ByLength();
+        page4ByLength(Choice::Apply);
     // 4.
     setOn(m_store, Opt::Unattended, true);
     // 5.
-    for (const char *mk : {"mk10", "mk11", "mk3", "mk3", "mk2"})
+    for (const char *mk : {"mk10", "mk11", "mk3", "mk3"})
         copyFieldNamed(mk);
     // 6.
     showPage(ProfilePage);
@@ -935,6 +461,12 @@ void RecordingSetupWizard::next4()
 
 void RecordingSetupWizard::next5()
 {
+    const char *names[] = {"optStopLength5", "optStopSize5", "optStopTime5"};
+    for (int which = 0; which < 3; ++which) {
+        if (choice(QString::fromLatin1(names[which]))->isChecked())
+            page5Stop(which, Choice::Apply);
+    }
+    applyAutosaveAnswer(StopOnlyPage);
     setOn(m_store, Opt::TimedRecord, false);
     showPage(ProfilePage);
 }
@@ -970,10 +502,18 @@ void RecordingSetupWizard::onActivated()
 {
     m_tmrfillprofile->start();
     showAutosaveDir();
+    // The Options window may have changed options meanwhile.
+    showOptionsInFields(Refresh::Changed);
     // The default stop choices are not selected again here: coming back from the directory
-    // window (or the Options window) would replace the stop condition the user just chose, and
-    // turn autostop by length back on after "MANUAL -" turned both autostops off, so that a take
-    // meant to be stopped by hand would end after the length target. The load selected them once.
+    // window (or the Options window) would replace the stop condition the user just chose.
+}
+
+void RecordingSetupWizard::loadExistingProfile()
+{
+    RecordingProfile::loadExistingProfile(m_store, m_prompts);
+    showAutosaveDir();
+    showOptionsInFields(Refresh::All);
+    fillProfile();
 }
 
 void RecordingSetupWizard::fillProfile()
@@ -981,7 +521,7 @@ void RecordingSetupWizard::fillProfile()
     auto status = [](SummaryRow &row, bool on) {
         row.status->setText(on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
         QPalette pal = row.status->palette();
-        pal.setColor(QPalette::WindowText, on ? QColor(0, 0, 0) : QColor(255, 0, 0));
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(on ? EnabledWordColor : DisabledWordColor));
         row.status->setPalette(pal);
         for (QLabel *d : std::as_const(row.details))
             d->setVisible(on);

@@ -3,8 +3,11 @@
 #include "options/optionkey.h"
 
 #include <QList>
+#include <QRgb>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class OptionsStore;
 class Prompts;
@@ -19,18 +22,19 @@ class chameleonButton;
 
 // The Recording Setup Wizard: seven pages (0 output type, 1 recording mode, 2 automatic start and
 // stop, 3 manual, 4 fully unattended, 5 automatic stop only, 6 the profile summary) that turn plain
-// questions into options. Every answer goes into the OptionsStore the moment it is given (a
-// choice, a field edit, a "Next >>"), through the same rules as the Options window; the wizard
-// keeps no answer of its own and there is no undo.
+// questions into options. A page's answers (its choices and fields) go into the OptionsStore when
+// the user moves on with its "Next >>", through the same rules as the Options window; until then
+// they are the page's alone, so opening the wizard and leaving it changes no option. There is no
+// undo of a page once moved on from.
 //
-// Number fields are a text field with a spinner; a spinner move writes its value into the field
-// and a field edit goes to its option, as text (times, the number of recordings) or as the
+// Number fields are a text field with a spinner; a spinner move writes its value into the field.
+// At "Next >>" a field goes to its option as text (times, the number of recordings) or as the
 // field's leading number, which an option outside its range refuses (sizes and lengths).
 //
 // Made each time it is opened (modeless) and deleted when closed; Tmrfillprofile refreshes the
-// summary every 500 ms while it exists. Opening selects the default stop choices of pages 2, 4
-// and 5 (with their rules); coming back to the wizard from another window of the program shows
-// the autosave folder again and keeps the user's choices.
+// summary every 500 ms while it exists. Opening preselects the default stop choices of pages 2, 4
+// and 5; the fields show the options when the wizard is opened, each time it becomes active again
+// and after a profile is loaded, while the user's choices stay as they were left.
 class RecordingSetupWizard : public QWidget
 {
     Q_OBJECT
@@ -39,21 +43,43 @@ public:
     RecordingSetupWizard(OptionsStore *store, Prompts *prompts, QWidget *parent = nullptr);
     ~RecordingSetupWizard() override;
 
-    static constexpr int PageCount = 7;
+    // The pages, in the order the wizard holds them.
+    static constexpr int OutputTypePage = 0;
+    static constexpr int ModePage = 1;
+    static constexpr int StartStopPage = 2; // "Automatic Start and Stop"
+    static constexpr int ManualPage = 3;
+    static constexpr int UnattendedPage = 4; // "Fully Unattended"
+    static constexpr int StopOnlyPage = 5;   // "Automatic Stop Only"
     static constexpr int ProfilePage = 6;
+    static constexpr int PageCount = 7;
+
+    // The summary's status words: "ENABLED" in black, "DISABLED" in red.
+    static constexpr QRgb EnabledWordColor = qRgb(0, 0, 0);
+    static constexpr QRgb DisabledWordColor = qRgb(255, 0, 0);
 
     int currentPage() const;
     void showPage(int page);
 
-    // Controls by their design names ("mk6", "ud8", "Label23", ...) or, for buttons and choices,
-    // by object name.
+    // Controls by their design names ("mk6", "ud8", "Label23", ...) or, for choices, by object
+    // name.
     QLineEdit *field(const QString &name) const;
     WizardSpinner *spinner(const QString &name) const;
     QLabel *label(const QString &name) const;
     QRadioButton *choice(const QString &objectName) const;
     QCheckBox *manualStart() const { return m_manualStart; }
-    chameleonButton *button(int page, const QString &caption) const;
+    // "Next >>" of pages 0 to 5 and "Exit Wizard" of pages 1 to 5; null for any other page.
+    chameleonButton *nextButton(int page) const;
+    chameleonButton *exitButton(int page) const;
+    // The profile page's four buttons.
+    chameleonButton *runWizardButton() const { return m_runWizardButton; }
+    chameleonButton *closeButton() const { return m_closeButton; }
+    chameleonButton *saveProfileButton() const { return m_saveProfileButton; }
+    chameleonButton *loadProfileButton() const { return m_loadProfileButton; }
     QTimer *Tmrfillprofile() const { return m_tmrfillprofile; }
+
+    // Shown by "Next >>" on the "Automatic Start and Stop" page when its start and stop times
+    // fall in one minute; the page stays and nothing changes.
+    static QString sameTimesText();
 
     // The directory prompt shown on every directory row but that of page 4.
     static QString directoryPrompt();
@@ -75,6 +101,8 @@ private:
         OptionKey key = Opt::Autosave;
         enum class Rule { Text, Number, None } rule = Rule::None;
         bool sizeSteps = false;
+        // The option's value when the field last showed it.
+        QVariant shown;
     };
     struct SummaryRow {
         QLabel *status = nullptr;
@@ -93,24 +121,33 @@ private:
     QWidget *directoryRow(const char *labelName, const QString &prompt, int buttonType, QWidget *page);
     QRadioButton *radio(const char *objectName, const QString &caption, QWidget *parent);
     chameleonButton *pushButton(const QString &caption, int buttonType, QWidget *parent);
-    QWidget *buttonRow(int page, const QStringList &captions, QWidget *parent);
+    // "Exit Wizard" (but on the first page) and "Next >>".
+    QWidget *buttonRow(int page, QWidget *parent);
 
     NumberField *numberFieldNamed(const QString &mk);
     void copyField(const NumberField &f);
     void copyFieldNamed(const char *mk);
-    void setSpinnerFromOption(const char *ud, OptionKey key);
+    // All: every field shows its option; Changed: only those whose option changed since.
+    enum class Refresh { All, Changed };
+    void setSpinnerFromOption(const char *ud, OptionKey key, Refresh refresh);
     void setDirectoryRowsEnabled(int page, bool on);
     void showAutosaveDir();
     void selectDefaultChoices();
     void setControlsEnabled(const QStringList &names, bool on);
 
-    // Choice rules.
-    void page2Stop(int which);
-    void page5Stop(int which);
-    void page4BySize();
-    void page4ByLength();
+    // Choice rules. A choice made shows what it enables; its options change when the page's
+    // Next >> applies it.
+    enum class Choice { Show, Apply };
+    void page2Stop(int which, Choice rule);
+    void page5Stop(int which, Choice rule);
+    void page4BySize(Choice rule);
+    void page4ByLength(Choice rule);
     void autosaveChoice(int page, bool on);
-    void applyShownStopChoice(int page);
+    void applyAutosaveAnswer(int page);
+    void showOptionsInFields(Refresh refresh);
+    void loadExistingProfile();
+    bool timesMeet(const char *startHour, const char *startMinute, const QString &stopHour,
+                   const QString &stopMinute) const;
 
     // "Next >>" of each page.
     void next0();
@@ -119,7 +156,7 @@ private:
     void next3();
     void next4();
     void next5();
-    void timedRecordOn();
+    void timedRecordOn(bool stopTimeInPlay);
 
     void onActivated();
 
@@ -133,8 +170,15 @@ private:
     QLabel *m_outputDetail = nullptr;
     SummaryRow m_rows[7];
     QLabel *m_autosaveDirLine = nullptr;
-    QList<QPair<int, chameleonButton *>> m_buttons;
+    chameleonButton *m_nextButtons[PageCount] = {};
+    chameleonButton *m_exitButtons[PageCount] = {};
+    chameleonButton *m_runWizardButton = nullptr;
+    chameleonButton *m_closeButton = nullptr;
+    chameleonButton *m_saveProfileButton = nullptr;
+    chameleonButton *m_loadProfileButton = nullptr;
     // Whether the window lost the activation to another window of this program (the directory
     // window, the Options window): only coming back from one of those counts as an activation.
     bool m_leftForOwnWindow = true;
+    // The autosave answer given on pages 2, 3 and 5, if any.
+    std::optional<bool> m_autosaveAnswer[PageCount];
 };

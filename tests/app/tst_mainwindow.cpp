@@ -194,8 +194,8 @@ void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
     OptionsStore *o = w->options();
     QCOMPARE(o->intOption(Opt::AutostopBySize), 1);
     QCOMPARE(o->intOption(Opt::AutostopByLength), 1);
-    QCOMPARE(w->optionsForm()->labelText(QStringLiteral("Label700")), QStringLiteral("250"));
-    QCOMPARE(w->optionsForm()->labelText(QStringLiteral("Label900")), QStringLiteral("45"));
+    QCOMPARE(w->optionsForm()->labelText(OptionsControl::Label700), QStringLiteral("250"));
+    QCOMPARE(w->optionsForm()->labelText(OptionsControl::Label900), QStringLiteral("45"));
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(w->statusPanel()->display(i)->BacklightColor(), 1052688u);
         QCOMPARE(w->statusPanel()->display(i)->UnlitColor(), 5197647u);
@@ -965,8 +965,10 @@ void TestMainWindow::timedRecordingMakesOneTake()
     w->options()->setOption(Opt::Autosave, 1);
     w->options()->setOption(Opt::AutoConvertMp3, 0); // WAV only: no conversion window to wait for
     w->showOptionsWindow(6);
+    const OptionsControl timeSpinners[] = {OptionsControl::ud1, OptionsControl::ud2, OptionsControl::ud3,
+                                           OptionsControl::ud4};
     for (int i = 0; i < 4; ++i)
-        QVERIFY(w->optionsForm()->setSpinnerValue(QStringLiteral("ud%1").arg(i + 1), spinners.at(i)));
+        QVERIFY(w->optionsForm()->setSpinnerValue(timeSpinners[i], spinners.at(i)));
     w->optionsWindow()->findChild<QCheckBox *>(QStringLiteral("Check5"))->click();
     w->optionsWindow()->hide();
     rig.mci.clear();

@@ -144,6 +144,15 @@ struct Rig {
         return lcds.join(u';') + QStringLiteral(" bars ") + bars.join(u';');
     }
 
+    // A control named in a table of cases; a misspelt name stops the test.
+    static OptionsControl control(const QString &name)
+    {
+        const std::optional<OptionsControl> c = optionsControlFromName(name);
+        if (!c)
+            qFatal("no control %s", qPrintable(name));
+        return *c;
+    }
+
     // One observable value by key: an option name, "lcd3.3", "preset", "format", "list:X",
     // "idx:X", "label:X", "enabled:X", "fill", "colors", "dirs", "prompts", "timed:start",
     // "timed:stop", "exists:path".
@@ -165,13 +174,13 @@ struct Rig {
         }
         const QString arg = key.mid(key.indexOf(u':') + 1);
         if (key.startsWith(QLatin1String("list:")))
-            return f.listText(arg);
+            return f.listText(control(arg));
         if (key.startsWith(QLatin1String("idx:")))
-            return QString::number(f.listIndex(arg));
+            return QString::number(f.listIndex(control(arg)));
         if (key.startsWith(QLatin1String("label:")))
-            return f.labelText(arg);
+            return f.labelText(control(arg));
         if (key.startsWith(QLatin1String("enabled:")))
-            return f.isControlEnabled(arg) ? QStringLiteral("1") : QStringLiteral("0");
+            return f.isControlEnabled(control(arg)) ? QStringLiteral("1") : QStringLiteral("0");
         if (key == QLatin1String("fill"))
             return QStringLiteral("%1,%2").arg(bar0.BarFillColor()).arg(bar1.BarFillColor());
         if (key == QLatin1String("colors"))
@@ -287,12 +296,12 @@ void TestOptionsStore::firstStartShowsTheDefaults()
              QStringLiteral("idx:cbxformat2=-1"),
              QStringLiteral("exists:$P/autosave=1"),
              QStringLiteral("prompts=0")});
-    QCOMPARE(r.form->listItems(QStringLiteral("cbxformat")).size(), 16);
-    QCOMPARE(r.form->listItems(QStringLiteral("Combo2")),
+    QCOMPARE(r.form->listItems(OptionsControl::cbxformat).size(), 16);
+    QCOMPARE(r.form->listItems(OptionsControl::Combo2),
              (QStringList{QStringLiteral("Blue"), QStringLiteral("Red"), QStringLiteral("Yellow"),
                           QStringLiteral("Green"), QStringLiteral("White"), QStringLiteral("Purple"),
                           QStringLiteral("Cyan")}));
-    QCOMPARE(r.form->listItems(QStringLiteral("cbxformat2")),
+    QCOMPARE(r.form->listItems(OptionsControl::cbxformat2),
              (QStringList{QStringLiteral("Classic"), QStringLiteral("Tech"), QStringLiteral("Fire"),
                           QStringLiteral("Aqua"), QStringLiteral("Custom")}));
     // The store never writes its file by itself: the main window saves it at shutdown.
@@ -535,7 +544,7 @@ void TestOptionsStore::qualitySelection()
     QCOMPARE(changed.at(0).at(0).value<OptionKey>(), Opt::RecordingQuality);
 
     r.store->setOption(Opt::RecordingQuality, 4);
-    r.form->typeListText(QStringLiteral("cbxformat"),
+    r.form->typeListText(OptionsControl::cbxformat,
                          QStringLiteral("44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )"));
     r.check({QStringLiteral("format=11025/8/1"), QStringLiteral("idx:cbxformat=-1"),
              QStringLiteral("lcd2.3= Samples:11025 Bits:8 Channels:1"),
@@ -549,7 +558,7 @@ void TestOptionsStore::mp3QualityMoments()
     r.form->chooseMp3Quality(QStringLiteral("Good"));
     QCOMPARE(r.store->encoderPreset(), QStringLiteral("--preset hifi "));
     // Typing and plain writes do not recompute the preset.
-    r.form->typeListText(QStringLiteral("cmbBitrate"), QStringLiteral("Poor"));
+    r.form->typeListText(OptionsControl::cmbBitrate, QStringLiteral("Poor"));
     r.store->setOption(Opt::Mp3Quality, QStringLiteral("Medium"));
     QCOMPARE(r.store->encoderPreset(), QStringLiteral("--preset hifi "));
     r.form->chooseMp3Quality(QStringLiteral("Good"));
@@ -699,9 +708,11 @@ void TestOptionsStore::timedRecordingStartsOnceAndStopsOnce()
     connect(timed, &TimedRecording::dostopRequested, this,
             [&] { seen << QStringLiteral("stop ") + timed->Text1(); });
 
+    using C = OptionsControl;
+    const OptionsControl timeSpinners[] = {C::ud1, C::ud2, C::ud3, C::ud4};
     for (int i = 0; i < 4; ++i) {
         if (spinners.at(i) >= 0)
-            QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud%1").arg(i + 1), spinners.at(i)));
+            QVERIFY(r.form->setSpinnerValue(timeSpinners[i], spinners.at(i)));
     }
     r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
@@ -746,13 +757,13 @@ void TestOptionsStore::movingATimeSpinnerClearsTimedRecording()
     r.store->setOption(Opt::TimedStopHour, QStringLiteral("01"));
     r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
-    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
+    QVERIFY(r.form->setSpinnerValue(OptionsControl::ud4, 9));
     r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("lcd4.2= Timed Record: Disabled"),
              QStringLiteral("OptTimedStopMinute=9")});
     QCOMPARE(r.store->timedRecording()->TimedStopMinuteText(), QStringLiteral("09"));
-    QVERIFY(!r.form->setSpinnerValue(QStringLiteral("ud1"), 24));
-    QVERIFY(!r.form->setSpinnerValue(QStringLiteral("ud2"), 60));
-    QCOMPARE(r.form->spinnerValue(QStringLiteral("ud4")), 9);
+    QVERIFY(!r.form->setSpinnerValue(OptionsControl::ud1, 24));
+    QVERIFY(!r.form->setSpinnerValue(OptionsControl::ud2, 60));
+    QCOMPARE(r.form->spinnerValue(OptionsControl::ud4), 9);
 }
 
 void TestOptionsStore::sameStartAndStopMinuteIsRefused()
@@ -784,14 +795,14 @@ void TestOptionsStore::sameStartAndStopMinuteIsRefused()
     QCOMPARE(starts, 0);
 
     // "7" and "07" are the same hour.
-    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud1"), 7));
+    QVERIFY(r.form->setSpinnerValue(OptionsControl::ud1, 7));
     r.store->setOption(Opt::TimedStopHour, QStringLiteral("07"));
     r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.prompts.count(refused), 2);
     QCOMPARE(r.store->intOption(Opt::TimedRecord), 0);
 
     // Another stop minute is taken, and the minute makes one take.
-    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 1));
+    QVERIFY(r.form->setSpinnerValue(OptionsControl::ud4, 1));
     r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
     runMinute(QTime(6, 59, 30));
@@ -972,12 +983,11 @@ void TestOptionsStore::fuzzedFilesAlwaysLoad()
         const OptionsFormState &f = *r.form;
         const bool mp3 = s.textOption(Opt::OutputFormat) == QLatin1String("MP3");
         QCOMPARE(s.intOption(Opt::AutoConvertMp3), mp3 ? 1 : 0);
-        QCOMPARE(f.isControlEnabled(QStringLiteral("Check3")), mp3);
-        QCOMPARE(f.labelText(QStringLiteral("Label700")), QString::number(s.intOption(Opt::AutostopSizeMB)));
-        QCOMPARE(f.labelText(QStringLiteral("Label900")),
-                 QString::number(s.intOption(Opt::AutostopLengthMin)));
-        QCOMPARE(f.labelText(QStringLiteral("Label22")), QString::number(s.intOption(Opt::UnattendedCount)));
-        QCOMPARE(f.isControlEnabled(QStringLiteral("HScroll100")), s.intOption(Opt::AutostopBySize) == 1);
+        QCOMPARE(f.isControlEnabled(OptionsControl::Check3), mp3);
+        QCOMPARE(f.labelText(OptionsControl::Label700), QString::number(s.intOption(Opt::AutostopSizeMB)));
+        QCOMPARE(f.labelText(OptionsControl::Label900), QString::number(s.intOption(Opt::AutostopLengthMin)));
+        QCOMPARE(f.labelText(OptionsControl::Label22), QString::number(s.intOption(Opt::UnattendedCount)));
+        QCOMPARE(f.isControlEnabled(OptionsControl::HScroll100), s.intOption(Opt::AutostopBySize) == 1);
         QCOMPARE(s.intOption(Opt::Unattended), 0);
         QVERIFY(presets.contains(s.encoderPreset()));
         QVERIFY(!s.publishedAutosaveDir().isEmpty());
@@ -1042,7 +1052,8 @@ void TestOptionsStore::formStateFollowsStoreWrites()
     Rig r;
     r.store->load();
     QStringList told;
-    connect(r.form.get(), &OptionsFormState::controlChanged, this, [&](const QString &c) { told << c; });
+    connect(r.form.get(), &OptionsFormState::controlChanged, this,
+            [&](OptionsControl c) { told << optionsControlName(c); });
     if (value.typeId() == QMetaType::QString)
         value = r.expand(value.toString());
     r.store->setOption(key, value);
@@ -1056,11 +1067,11 @@ void TestOptionsStore::typedQualityTextLastsUntilAPick()
     r.store->load();
     // A window redrawing on the change already sees the typed text.
     QString shownWhenTold;
-    connect(r.form.get(), &OptionsFormState::controlChanged, this, [&](const QString &c) {
-        if (c == QLatin1String("cbxformat"))
+    connect(r.form.get(), &OptionsFormState::controlChanged, this, [&](OptionsControl c) {
+        if (c == OptionsControl::cbxformat)
             shownWhenTold = r.form->listText(c);
     });
-    r.form->typeListText(QStringLiteral("cbxformat"), QStringLiteral("my own words"));
+    r.form->typeListText(OptionsControl::cbxformat, QStringLiteral("my own words"));
     QCOMPARE(shownWhenTold, QStringLiteral("my own words"));
     r.check({QStringLiteral("idx:cbxformat=-1"), QStringLiteral("list:cbxformat=my own words"),
              QStringLiteral("format=44100/16/2")});
@@ -1068,7 +1079,7 @@ void TestOptionsStore::typedQualityTextLastsUntilAPick()
     r.store->setOption(Opt::RecordingQuality, 15);
     r.check({QStringLiteral("list:cbxformat=44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )")});
 
-    r.form->typeListText(QStringLiteral("cbxformat"), QStringLiteral("again"));
+    r.form->typeListText(OptionsControl::cbxformat, QStringLiteral("again"));
     r.store->load();
     r.check({QStringLiteral("list:cbxformat=44.100Hz, 16bit Stereo, 172k/sec ( CD Quality )")});
 }
@@ -1077,14 +1088,14 @@ void TestOptionsStore::loadPutsTheSpinnersBack()
 {
     Rig r;
     r.store->load();
-    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
+    QVERIFY(r.form->setSpinnerValue(OptionsControl::ud4, 9));
     r.store->load();
-    QCOMPARE(r.form->spinnerValue(QStringLiteral("ud4")), 0);
+    QCOMPARE(r.form->spinnerValue(OptionsControl::ud4), 0);
     // So moving it to 9 again is a move: it clears timed recording and writes the field.
     r.store->setOption(Opt::TimedStopMinute, QStringLiteral("30"));
     r.store->setOption(Opt::TimedRecord, 1);
     QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
-    QVERIFY(r.form->setSpinnerValue(QStringLiteral("ud4"), 9));
+    QVERIFY(r.form->setSpinnerValue(OptionsControl::ud4, 9));
     r.check({QStringLiteral("OptTimedRecord=0"), QStringLiteral("OptTimedStopMinute=9")});
 }
 

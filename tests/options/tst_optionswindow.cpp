@@ -43,6 +43,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using C = OptionsControl;
+const OptionsControl TimeFields[] = {C::mk1, C::mk2, C::mk3, C::mk4};
+const OptionsControl TimeSpinners[] = {C::ud1, C::ud2, C::ud3, C::ud4};
+
 const QString DriveUnusable = u"This drive could not be used. Please choose another."_s;
 const QString SameTimes = u"The start and stop times are the same. Please choose a different start or stop "
                           u"time before enabling timed recording."_s;
@@ -104,11 +108,11 @@ struct Rig {
         store->load();
     }
 
-    template <typename T> T *get(const QString &name) const
+    template <typename T> T *get(OptionsControl name) const
     {
-        T *w = window->findChild<T *>(name);
+        T *w = window->control<T>(name);
         if (!w)
-            qFatal("no control %s", qPrintable(name));
+            qFatal("no control %s", qPrintable(optionsControlName(name)));
         return w;
     }
 
@@ -120,7 +124,7 @@ struct Rig {
     }
 
     // A click where the user aims: on a tick's box, in the middle of a button.
-    void click(const QString &name)
+    void click(OptionsControl name)
     {
         auto *button = get<QAbstractButton>(name);
         const bool tick = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
@@ -129,7 +133,7 @@ struct Rig {
     }
 
     // A pick in a list, as the mouse makes it.
-    void pick(const QString &name, const QString &entry)
+    void pick(OptionsControl name, const QString &entry)
     {
         auto *combo = get<QComboBox>(name);
         const int index = combo->findText(entry);
@@ -166,7 +170,10 @@ class TestOptionsWindow : public QObject
 private slots:
     void tabsInOrderWithTheirCaptions();
     void showingAndHidingKeepsState();
+    void closingWritesTheOptionsFile_data();
+    void closingWritesTheOptionsFile();
     void fitsASmallScreenAndEveryControlHasAName();
+    void everyNamedControlIsFoundByItsName();
     void hiddenControlsExistAndFollowTheStore();
     void autostopTab();
     void autosaveTab();
@@ -203,7 +210,7 @@ void TestOptionsWindow::tabsInOrderWithTheirCaptions()
         QCOMPARE(r.window->tabs()->tabText(i), captions.at(i));
     QVERIFY(!r.window->isVisible());
     QVERIFY(!r.window->isModal());
-    QCOMPARE(r.get<QAbstractButton>(u"CloseButton"_s)->text(), u"Close"_s);
+    QCOMPARE(r.get<QAbstractButton>(C::CloseButton)->text(), u"Close"_s);
 }
 
 void TestOptionsWindow::showingAndHidingKeepsState()
@@ -211,12 +218,12 @@ void TestOptionsWindow::showingAndHidingKeepsState()
     Rig r;
     r.show(4);
     QCOMPARE(r.window->tabs()->currentIndex(), 4);
-    r.click(u"Check10"_s);
-    r.get<QComboBox>(u"cmbBitrate"_s)->lineEdit()->setFocus();
-    QTest::keyClicks(r.get<QComboBox>(u"cmbBitrate"_s)->lineEdit(), u"x"_s);
-    const QString typed = r.get<QComboBox>(u"cmbBitrate"_s)->currentText();
+    r.click(C::Check10);
+    r.get<QComboBox>(C::cmbBitrate)->lineEdit()->setFocus();
+    QTest::keyClicks(r.get<QComboBox>(C::cmbBitrate)->lineEdit(), u"x"_s);
+    const QString typed = r.get<QComboBox>(C::cmbBitrate)->currentText();
 
-    r.click(u"CloseButton"_s);
+    r.click(C::CloseButton);
     QVERIFY(!r.window->isVisible());
     // The title bar's close and Escape hide it as well, without losing anything.
     r.show(-1);
@@ -228,11 +235,45 @@ void TestOptionsWindow::showingAndHidingKeepsState()
 
     r.show(-1);
     QCOMPARE(r.window->tabs()->currentIndex(), 4);
-    QVERIFY(!r.get<QCheckBox>(u"Check10"_s)->isChecked());
+    QVERIFY(!r.get<QCheckBox>(C::Check10)->isChecked());
     QCOMPARE(r.option(Opt::AutoConvertMp3), 0);
-    QCOMPARE(r.get<QComboBox>(u"cmbBitrate"_s)->currentText(), typed);
+    QCOMPARE(r.get<QComboBox>(C::cmbBitrate)->currentText(), typed);
     r.show(0);
     QCOMPARE(r.window->tabs()->currentIndex(), 0);
+}
+
+void TestOptionsWindow::closingWritesTheOptionsFile_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Close") << false;
+    QTest::newRow("the title bar's close") << true;
+}
+
+void TestOptionsWindow::closingWritesTheOptionsFile()
+{
+    QFETCH(bool, closeBox);
+    Rig r;
+    const QString path = r.programDir + u'/' + OptionsStore::optionsFileName();
+    QVERIFY(!QFile::exists(path));
+    r.show(0);
+    r.click(C::Check100);
+    r.get<QSlider>(C::HScroll100)->setValue(321);
+    // Hiding to open another window is no close: nothing is written yet.
+    r.window->hide();
+    QVERIFY(!QFile::exists(path));
+    r.show(0);
+    if (closeBox)
+        r.window->close();
+    else
+        r.click(C::CloseButton);
+    QVERIFY(!r.window->isVisible());
+
+    // What a crash now would leave: the next start reads the change back.
+    OptionsStore next(r.programDir, nullptr);
+    next.setDriveLister([&r] { return r.drives; });
+    next.load();
+    QCOMPARE(next.intOption(Opt::AutostopBySize), 1);
+    QCOMPARE(next.autostopSizeMB(), 321);
 }
 
 void TestOptionsWindow::fitsASmallScreenAndEveryControlHasAName()
@@ -267,25 +308,40 @@ void TestOptionsWindow::fitsASmallScreenAndEveryControlHasAName()
     QVERIFY(controls > 30);
 }
 
+void TestOptionsWindow::everyNamedControlIsFoundByItsName()
+{
+    Rig r;
+    for (OptionsControl control : allOptionsControls()) {
+        const QString name = optionsControlName(control);
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(optionsControlFromName(name), std::optional<OptionsControl>(control));
+        // The object name is what tests and the accessibility tree find it by: one widget each.
+        QWidget *w = r.window->control(control);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(r.window->findChildren<QWidget *>(name).size(), 1);
+    }
+    QVERIFY(!optionsControlFromName(u"HScroll1000"_s));
+}
+
 void TestOptionsWindow::hiddenControlsExistAndFollowTheStore()
 {
     Rig r;
     r.show(4);
-    for (const QString &name :
-         {u"Option3"_s, u"Option4"_s, u"Check13"_s, u"Check4"_s, u"LowerReadoutButton"_s}) {
+    for (OptionsControl name : {C::Option3, C::Option4, C::Check13, C::Check4, C::LowerReadoutButton}) {
         QWidget *w = r.get<QWidget>(name);
-        QVERIFY2(!w->isVisibleTo(r.window.get()), qPrintable(name));
+        QVERIFY2(!w->isVisibleTo(r.window.get()), qPrintable(optionsControlName(name)));
     }
-    QCOMPARE(r.get<QRadioButton>(u"Option3"_s)->text(), u"Wav"_s);
-    QCOMPARE(r.get<QRadioButton>(u"Option4"_s)->text(), u"MP3"_s);
-    QCOMPARE(r.get<QCheckBox>(u"Check13"_s)->text(), u"Show  'save options dialog' after every save"_s);
-    QVERIFY(r.get<QRadioButton>(u"Option4"_s)->isChecked());
-    r.click(u"Check10"_s);
-    QVERIFY(r.get<QRadioButton>(u"Option3"_s)->isChecked());
-    QVERIFY(!r.get<QRadioButton>(u"Option4"_s)->isChecked());
+    QCOMPARE(r.get<QRadioButton>(C::Option3)->text(), u"Wav"_s);
+    QCOMPARE(r.get<QRadioButton>(C::Option4)->text(), u"MP3"_s);
+    QCOMPARE(r.get<QCheckBox>(C::Check13)->text(), u"Show  'save options dialog' after every save"_s);
+    QVERIFY(r.get<QRadioButton>(C::Option4)->isChecked());
+    r.click(C::Check10);
+    QVERIFY(r.get<QRadioButton>(C::Option3)->isChecked());
+    QVERIFY(!r.get<QRadioButton>(C::Option4)->isChecked());
     // Choosing MP3 by its hidden button ticks the visible one.
-    r.get<QRadioButton>(u"Option4"_s)->click();
-    QVERIFY(r.get<QCheckBox>(u"Check10"_s)->isChecked());
+    r.get<QRadioButton>(C::Option4)->click();
+    QVERIFY(r.get<QCheckBox>(C::Check10)->isChecked());
     QCOMPARE(r.text(Opt::OutputFormat), u"MP3"_s);
 }
 
@@ -293,12 +349,12 @@ void TestOptionsWindow::autostopTab()
 {
     Rig r;
     r.show(0);
-    auto *slider = r.get<QSlider>(u"HScroll100"_s);
+    auto *slider = r.get<QSlider>(C::HScroll100);
     QVERIFY(!slider->isEnabled());
-    QVERIFY(!r.get<QLabel>(u"Label700"_s)->isEnabled());
-    r.click(u"Check100"_s);
+    QVERIFY(!r.get<QLabel>(C::Label700)->isEnabled());
+    r.click(C::Check100);
     QCOMPARE(r.option(Opt::AutostopBySize), 1);
-    QVERIFY(slider->isEnabled() && r.get<QLabel>(u"Label700"_s)->isEnabled());
+    QVERIFY(slider->isEnabled() && r.get<QLabel>(C::Label700)->isEnabled());
     QCOMPARE(r.lcd(3, 3), u" Autostop: Enabled - 700MB"_s);
 
     // The keys move the slider by its steps.
@@ -309,15 +365,15 @@ void TestOptionsWindow::autostopTab()
     QCOMPARE(r.option(Opt::AutostopSizeMB), 501);
     QTest::keyClick(slider, Qt::Key_End);
     QCOMPARE(r.option(Opt::AutostopSizeMB), 750);
-    QCOMPARE(r.get<QLabel>(u"Label700"_s)->text(), u"750"_s);
+    QCOMPARE(r.get<QLabel>(C::Label700)->text(), u"750"_s);
     QCOMPARE(r.lcd(3, 3), u" Autostop: Enabled - 750MB"_s);
 
     // Dragging shows each value while the thumb moves.
-    r.click(u"Check200"_s);
-    auto *length = r.get<QSlider>(u"HScroll200"_s);
+    r.click(C::Check200);
+    auto *length = r.get<QSlider>(C::HScroll200);
     length->setSliderDown(true);
     length->setSliderPosition(45);
-    QCOMPARE(r.get<QLabel>(u"Label900"_s)->text(), u"45"_s);
+    QCOMPARE(r.get<QLabel>(C::Label900)->text(), u"45"_s);
     QCOMPARE(r.lcd(3, 3), u" Autostop: Enabled - 45Min|750MB"_s);
     length->setSliderPosition(1);
     QCOMPARE(r.option(Opt::AutostopLengthMin), 1);
@@ -326,7 +382,7 @@ void TestOptionsWindow::autostopTab()
     QCOMPARE(length->maximum(), 90);
     QCOMPARE(length->pageStep(), 30);
 
-    r.click(u"Check100"_s);
+    r.click(C::Check100);
     QVERIFY(!slider->isEnabled());
     QCOMPARE(r.lcd(3, 3), u" Autostop: Enabled - 1Min"_s);
 }
@@ -335,23 +391,23 @@ void TestOptionsWindow::autosaveTab()
 {
     Rig r;
     r.show(1);
-    QCOMPARE(r.get<QLabel>(u"Label24"_s)->text(), r.programDir + u"/autosave"_s);
-    auto *dir1 = r.get<DirectoryList>(u"Dir1"_s);
+    QCOMPARE(r.get<QLabel>(C::Label24)->text(), r.programDir + u"/autosave"_s);
+    auto *dir1 = r.get<DirectoryList>(C::Dir1);
     QCOMPARE(dir1->path(), r.programDir + u"/autosave"_s);
-    QCOMPARE(r.get<QComboBox>(u"Drive1"_s)->currentText(), r.driveA);
+    QCOMPARE(r.get<QComboBox>(C::Drive1)->currentText(), r.driveA);
 
-    r.click(u"Check1"_s);
+    r.click(C::Check1);
     QCOMPARE(r.option(Opt::Autosave), 1);
     QCOMPARE(r.lcd(3, 2), u" Autosave: Enabled"_s);
-    r.click(u"Check11"_s);
+    r.click(C::Check11);
     QCOMPARE(r.option(Opt::WarnAutosavedOnExit), 0);
 
     // A drive moves the directory list to its root, and the label follows.
-    r.pick(u"Drive1"_s, r.driveB);
+    r.pick(C::Drive1, r.driveB);
     QCOMPARE(r.text(Opt::AutosaveDrive), r.driveB);
     QCOMPARE(r.store->publishedAutosaveDir(), r.driveB);
     QCOMPARE(dir1->drive(), r.driveB);
-    QCOMPARE(r.get<QLabel>(u"Label24"_s)->text(), r.driveB);
+    QCOMPARE(r.get<QLabel>(C::Label24)->text(), r.driveB);
 
     // Picking a folder in the directory view makes it the autosave folder.
     auto *proxy = qobject_cast<QSortFilterProxyModel *>(dir1->model());
@@ -360,7 +416,7 @@ void TestOptionsWindow::autosaveTab()
     QVERIFY(takes.isValid());
     dir1->setCurrentIndex(takes);
     QCOMPARE(r.text(Opt::AutosaveDir), r.driveB + u"/takes"_s);
-    QCOMPARE(r.get<QLabel>(u"Label24"_s)->text(), r.driveB + u"/takes"_s);
+    QCOMPARE(r.get<QLabel>(C::Label24)->text(), r.driveB + u"/takes"_s);
     QVERIFY(r.prompts.asked.isEmpty());
 
     // A folder of another drive is out of the list: only the way down to the drive is shown.
@@ -374,18 +430,18 @@ void TestOptionsWindow::unusableDriveChangesNothing()
     QDir().mkpath(gone);
     r.drives << gone;
     r.show(1);
-    auto *drive1 = r.get<QComboBox>(u"Drive1"_s);
+    auto *drive1 = r.get<QComboBox>(C::Drive1);
     QCOMPARE(drive1->count(), 3);
     QDir(gone).removeRecursively(); // unplugged after the list was made
 
-    r.pick(u"Drive1"_s, gone);
+    r.pick(C::Drive1, gone);
     QCOMPARE(r.prompts.texts(), QStringList{DriveUnusable});
     QCOMPARE(r.prompts.asked.at(0).icon, Prompts::Icon::Information);
     QCOMPARE(drive1->currentText(), r.driveA);
     QCOMPARE(r.text(Opt::AutosaveDrive), r.driveA);
     QCOMPARE(r.text(Opt::AutosaveDir), r.programDir + u"/autosave"_s);
-    QCOMPARE(r.get<QLabel>(u"Label24"_s)->text(), r.programDir + u"/autosave"_s);
-    QCOMPARE(r.get<DirectoryList>(u"Dir1"_s)->path(), r.programDir + u"/autosave"_s);
+    QCOMPARE(r.get<QLabel>(C::Label24)->text(), r.programDir + u"/autosave"_s);
+    QCOMPARE(r.get<DirectoryList>(C::Dir1)->path(), r.programDir + u"/autosave"_s);
 }
 
 void TestOptionsWindow::startupTabWritesTheAutostartEntry()
@@ -400,7 +456,7 @@ void TestOptionsWindow::startupTabWritesTheAutostartEntry()
     QCOMPARE(XdgAutostart::entryPath(), entry);
 
     r.show(2);
-    r.click(u"Check8"_s);
+    r.click(C::Check8);
     QCOMPARE(r.option(Opt::Autorun), 1);
     QFile f(entry);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -412,7 +468,7 @@ void TestOptionsWindow::startupTabWritesTheAutostartEntry()
           QByteArray("Exec=\"/opt/My Vorlin/vorlin\""), QByteArray("Icon=io.github.vorlin.Vorlin")})
         QVERIFY2(lines.contains(line), line.constData());
 
-    r.click(u"Check8"_s);
+    r.click(C::Check8);
     QCOMPARE(r.option(Opt::Autorun), 0);
     QVERIFY(!QFile::exists(entry));
 
@@ -421,11 +477,11 @@ void TestOptionsWindow::startupTabWritesTheAutostartEntry()
     QFile blocker(config.path() + u"/autostart"_s);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    r.click(u"Check8"_s);
-    QVERIFY(r.get<QCheckBox>(u"Check8"_s)->isChecked());
+    r.click(C::Check8);
+    QVERIFY(r.get<QCheckBox>(C::Check8)->isChecked());
     QVERIFY(r.prompts.asked.isEmpty());
 
-    r.click(u"Check9"_s);
+    r.click(C::Check9);
     QCOMPARE(r.option(Opt::TrayOnStart), 1);
     r.store->setAutostart(nullptr);
     if (before.isNull())
@@ -478,10 +534,10 @@ void TestOptionsWindow::colorSchemesPaintPanelAndBars()
     r.bar1.show();
     r.show(3);
     for (const QString &p : picks)
-        r.pick(u"cbxformat2"_s, p);
+        r.pick(C::cbxformat2, p);
 
-    QCOMPARE(r.get<QComboBox>(u"cbxformat2"_s)->currentText(), picks.last());
-    QCOMPARE(r.get<QComboBox>(u"Combo2"_s)->currentText(), meter);
+    QCOMPARE(r.get<QComboBox>(C::cbxformat2)->currentText(), picks.last());
+    QCOMPARE(r.get<QComboBox>(C::Combo2)->currentText(), meter);
     for (int i = 0; i < 4; ++i) {
         LcdDisplay *lcd = r.panel.display(i);
         QCOMPARE(lcd->BacklightColor(), backlight);
@@ -514,40 +570,40 @@ void TestOptionsWindow::colorButtons()
 {
     Rig r;
     r.show(3);
-    r.pick(u"cbxformat2"_s, u"Tech"_s);
+    r.pick(C::cbxformat2, u"Tech"_s);
     const quint32 red = bgr(0xFF, 0, 0), blue = bgr(0, 0, 0xFF), grey = bgr(0x80, 0x80, 0x80);
 
     r.prompts.colors = {red};
-    r.click(u"BacklightButton"_s);
+    r.click(C::BacklightButton);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(r.panel.display(i)->BacklightColor(), red);
     QCOMPARE(r.bar0.BarBackColor(), red);
     QCOMPARE(r.bar1.BarBackColor(), red);
     // The button shows the colour it set.
-    QCOMPARE(r.get<QWidget>(u"BacklightButton"_s)->grab().toImage().pixelColor(22, 11), colorFromBgr(red));
+    QCOMPARE(r.get<QWidget>(C::BacklightButton)->grab().toImage().pixelColor(22, 11), colorFromBgr(red));
 
     r.prompts.colors = {blue};
-    r.click(u"CellColorButton"_s);
+    r.click(C::CellColorButton);
     r.prompts.colors = {grey};
-    r.click(u"ReadoutButton"_s);
+    r.click(C::ReadoutButton);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(r.panel.display(i)->UnlitColor(), blue);
         QCOMPARE(r.panel.display(i)->LitColor(), grey);
     }
     // Cancelling the dialog (colour 0) changes nothing; black cannot be chosen.
-    r.click(u"BacklightButton"_s);
+    r.click(C::BacklightButton);
     QCOMPARE(r.panel.LCD1()->BacklightColor(), red);
     QCOMPARE(r.prompts.asked.size(), 4);
 
     // The hidden lower readout colours LCD2's text alone.
     r.prompts.colors = {blue};
-    r.get<QAbstractButton>(u"LowerReadoutButton"_s)->click();
+    r.get<QAbstractButton>(C::LowerReadoutButton)->click();
     QCOMPARE(r.panel.LCD2()->LitColor(), blue);
     QCOMPARE(r.panel.LCD1()->LitColor(), grey);
     QCOMPARE(r.panel.LCD3()->LitColor(), grey);
 
     // The buttons leave the scheme list as it was.
-    QCOMPARE(r.get<QComboBox>(u"cbxformat2"_s)->currentText(), u"Tech"_s);
+    QCOMPARE(r.get<QComboBox>(C::cbxformat2)->currentText(), u"Tech"_s);
     QCOMPARE(r.option(Opt::ColorScheme), 1);
 }
 
@@ -555,11 +611,11 @@ void TestOptionsWindow::meterColourAndPercent()
 {
     Rig r;
     r.show(3);
-    r.pick(u"cbxformat2"_s, u"Classic"_s);
-    auto *combo2 = r.get<QComboBox>(u"Combo2"_s);
+    r.pick(C::cbxformat2, u"Classic"_s);
+    auto *combo2 = r.get<QComboBox>(C::Combo2);
     QCOMPARE(combo2->count(), 7);
     QCOMPARE(combo2->isEditable(), false);
-    r.pick(u"Combo2"_s, u"Purple"_s);
+    r.pick(C::Combo2, u"Purple"_s);
     QCOMPARE(r.bar0.BarFillColor(), 6);
     QCOMPARE(r.bar1.BarFillColor(), 6);
     QCOMPARE(r.panel.LCD1()->BacklightColor(), bgr(0xFE, 0xFD, 0xE2));
@@ -569,7 +625,7 @@ void TestOptionsWindow::meterColourAndPercent()
     QCOMPARE(r.option(Opt::MeterColor), 6);
     QCOMPARE(r.bar0.BarFillColor(), 4);
 
-    r.click(u"Check7"_s);
+    r.click(C::Check7);
     QCOMPARE(r.option(Opt::ShowMeterPercent), 1);
 }
 
@@ -589,21 +645,21 @@ void TestOptionsWindow::qualityTab()
 {
     Rig r;
     r.show(4);
-    auto *check3 = r.get<QCheckBox>(u"Check3"_s);
+    auto *check3 = r.get<QCheckBox>(C::Check3);
     QVERIFY(check3->isEnabled());
-    r.click(u"Check3"_s);
+    r.click(C::Check3);
     QCOMPARE(r.lcd(4, 3), u" Format: MP3 Only"_s);
-    r.click(u"Check10"_s);
+    r.click(C::Check10);
     QCOMPARE(r.text(Opt::OutputFormat), u"Wav"_s);
     QVERIFY(!check3->isEnabled());
     QVERIFY(check3->isChecked());
     QCOMPARE(r.lcd(4, 3), u" Format: Wav Only"_s);
-    r.click(u"Check10"_s);
+    r.click(C::Check10);
     QCOMPARE(r.lcd(4, 3), u" Format: MP3 Only"_s);
 
-    auto *bitrate = r.get<QComboBox>(u"cmbBitrate"_s);
+    auto *bitrate = r.get<QComboBox>(C::cmbBitrate);
     QCOMPARE(bitrate->currentText(), u"Best"_s);
-    r.pick(u"cmbBitrate"_s, u"Good"_s);
+    r.pick(C::cmbBitrate, u"Good"_s);
     QCOMPARE(r.store->encoderPreset(), u"--preset hifi "_s);
     // Typed text is kept as the quality but does not choose a preset.
     bitrate->lineEdit()->selectAll();
@@ -612,10 +668,10 @@ void TestOptionsWindow::qualityTab()
     QCOMPARE(r.store->encoderPreset(), u"--preset hifi "_s);
     QCOMPARE(bitrate->count(), 4); // nothing typed is added to the list
 
-    auto *quality = r.get<QComboBox>(u"cbxformat"_s);
+    auto *quality = r.get<QComboBox>(C::cbxformat);
     QCOMPARE(quality->toolTip(), u"Select Recording Quality"_s);
     QCOMPARE(quality->count(), 16);
-    r.pick(u"cbxformat"_s, u"8.000kHz, 16bit Stereo, 31k/sec"_s);
+    r.pick(C::cbxformat, u"8.000kHz, 16bit Stereo, 31k/sec"_s);
     QCOMPARE(r.option(Opt::RecordingQuality), 3);
     QCOMPARE(r.lcd(2, 3), u" Samples:8000 Bits:16 Channels:2"_s);
     quality->lineEdit()->selectAll();
@@ -629,7 +685,7 @@ void TestOptionsWindow::generalTab()
 {
     Rig r;
     r.show(5);
-    r.click(u"HelpButton"_s);
+    r.click(C::HelpButton);
     QCOMPARE(r.desktop.urls.size(), 1);
     const QUrl url(r.desktop.urls.first());
     QVERIFY(url.isLocalFile());
@@ -640,15 +696,15 @@ void TestOptionsWindow::generalTab()
     QVERIFY(resource.open(QIODevice::ReadOnly));
     QCOMPARE(page.readAll(), resource.readAll());
 
-    r.click(u"EmailButton"_s);
-    r.click(u"WebsiteButton"_s);
+    r.click(C::EmailButton);
+    r.click(C::WebsiteButton);
     QCOMPARE(r.desktop.urls.mid(1), (QStringList{u"mailto:vorlin@users.noreply.github.com"_s,
                                                  u"https://github.com/vorlin/vorlin"_s}));
     // Both addresses are settings.
     r.settings.values.insert(u"Support/Email"_s, u"help@example.org"_s);
     r.settings.values.insert(u"Support/Website"_s, u"https://example.org/vorlin"_s);
-    r.click(u"EmailButton"_s);
-    r.click(u"WebsiteButton"_s);
+    r.click(C::EmailButton);
+    r.click(C::WebsiteButton);
     QCOMPARE(r.desktop.urls.mid(3),
              (QStringList{u"mailto:help@example.org"_s, u"https://example.org/vorlin"_s}));
 }
@@ -657,36 +713,37 @@ void TestOptionsWindow::commandsWaitForTheirWindows()
 {
     Rig r;
     r.show(5);
-    using C = OptionsWindow::Command;
-    const QList<std::pair<C, QStringList>> commands{
-        {C::LiveUpdate, {u"LiveUpdateButton"_s}},
-        {C::SourceWizard, {u"SourceWizardButton"_s}},
-        {C::ProfileWizard, {u"GeneralProfileWizardButton"_s, u"ProfileWizardButton"_s}},
-        {C::SaveProfile, {u"SaveProfileButton"_s}},
-        {C::LoadProfile, {u"LoadProfileButton"_s}}};
+    using Cmd = OptionsWindow::Command;
+    const QList<std::pair<Cmd, QList<OptionsControl>>> commands{
+        {Cmd::LiveUpdate, {C::LiveUpdateButton}},
+        {Cmd::SourceWizard, {C::SourceWizardButton}},
+        {Cmd::ProfileWizard, {C::GeneralProfileWizardButton, C::ProfileWizardButton}},
+        {Cmd::SaveProfile, {C::SaveProfileButton}},
+        {Cmd::LoadProfile, {C::LoadProfileButton}}};
     for (const auto &[command, buttons] : commands) {
         QVERIFY(!r.window->isCommandAvailable(command));
-        for (const QString &name : buttons) {
-            QVERIFY2(!r.get<QAbstractButton>(name)->isEnabled(), qPrintable(name));
+        for (OptionsControl name : buttons) {
+            const QByteArray spelled = optionsControlName(name).toLatin1();
+            QVERIFY2(!r.get<QAbstractButton>(name)->isEnabled(), spelled.constData());
             QVERIFY2(!r.get<QAbstractButton>(name)->toolTip().isEmpty() ||
                          !r.get<QAbstractButton>(name)->text().isEmpty(),
-                     qPrintable(name));
+                     spelled.constData());
         }
         r.window->setCommandAvailable(command, true);
-        for (const QString &name : buttons)
-            QVERIFY2(r.get<QAbstractButton>(name)->isEnabled(), qPrintable(name));
+        for (OptionsControl name : buttons)
+            QVERIFY2(r.get<QAbstractButton>(name)->isEnabled(), qPrintable(optionsControlName(name)));
     }
 
     QSignalSpy update(r.window.get(), &OptionsWindow::liveUpdateRequested);
     QSignalSpy source(r.window.get(), &OptionsWindow::sourceWizardRequested);
     QSignalSpy wizard(r.window.get(), &OptionsWindow::profileWizardRequested);
-    r.click(u"LiveUpdateButton"_s);
-    r.click(u"SourceWizardButton"_s);
+    r.click(C::LiveUpdateButton);
+    r.click(C::SourceWizardButton);
     QCOMPARE(update.size(), 1);
     QCOMPARE(source.size(), 1);
     QVERIFY(r.window->isVisible());
     // The General tab's "Run Profile Wizard" is the Profiles tab's: the wizard, and the window goes.
-    r.click(u"GeneralProfileWizardButton"_s);
+    r.click(C::GeneralProfileWizardButton);
     QCOMPARE(wizard.size(), 1);
     QCOMPARE(wizard.at(0).at(0).toInt(), -1);
     QVERIFY(!r.window->isVisible());
@@ -702,18 +759,18 @@ void TestOptionsWindow::profilesTab()
     QSignalSpy load(r.window.get(), &OptionsWindow::loadProfileRequested);
 
     r.show(8);
-    r.click(u"SaveProfileButton"_s);
+    r.click(C::SaveProfileButton);
     QCOMPARE(wizard.size(), 1);
     QCOMPARE(wizard.at(0).at(0).toInt(), 6);
     QVERIFY(!r.window->isVisible());
 
     r.show(8);
-    r.click(u"ProfileWizardButton"_s);
+    r.click(C::ProfileWizardButton);
     QCOMPARE(wizard.at(1).at(0).toInt(), -1);
     QVERIFY(!r.window->isVisible());
 
     r.show(8);
-    r.click(u"LoadProfileButton"_s); // cancelled: nothing
+    r.click(C::LoadProfileButton); // cancelled: nothing
     QCOMPARE(load.size(), 0);
     QCOMPARE(r.prompts.asked.size(), 1);
     const ScriptedPrompts::Asked asked = r.prompts.asked.first();
@@ -722,7 +779,7 @@ void TestOptionsWindow::profilesTab()
     QCOMPARE(asked.filter, u"Recording Profile (*.vrp)"_s);
     QCOMPARE(asked.directory, r.programDir + u"/profiles"_s);
     r.prompts.fileNames = {r.programDir + u"/profiles/night.vrp"_s};
-    r.click(u"LoadProfileButton"_s);
+    r.click(C::LoadProfileButton);
     QCOMPARE(load.size(), 1);
     QCOMPARE(load.at(0).at(0).toString(), r.programDir + u"/profiles/night.vrp"_s);
     QVERIFY(r.window->isVisible());
@@ -732,7 +789,7 @@ void TestOptionsWindow::timedRecordTabShowsTheClockAndMovesTheFields()
 {
     Rig r;
     r.show(6);
-    auto *text1 = r.get<QLineEdit>(u"Text1"_s);
+    auto *text1 = r.get<QLineEdit>(C::Text1);
     QCOMPARE(text1->text(), u"00:00:00"_s);
     QCOMPARE(text1->toolTip(), u"Current Time"_s);
     QVERIFY(text1->isReadOnly());
@@ -744,11 +801,10 @@ void TestOptionsWindow::timedRecordTabShowsTheClockAndMovesTheFields()
     r.show(6);
     QCOMPARE(text1->text(), u"21:06:01"_s);
 
-    const char *fields[] = {"mk1", "mk2", "mk3", "mk4"};
     const int maxima[] = {23, 59, 23, 59};
     for (int i = 0; i < 4; ++i) {
-        auto *spin = r.get<QSpinBox>(u"ud%1"_s.arg(i + 1));
-        auto *field = r.get<QLineEdit>(QString::fromLatin1(fields[i]));
+        auto *spin = r.get<QSpinBox>(TimeSpinners[i]);
+        auto *field = r.get<QLineEdit>(TimeFields[i]);
         QCOMPARE(field->text(), u"00"_s);
         QCOMPARE(spin->minimum(), 0);
         QCOMPARE(spin->maximum(), maxima[i]);
@@ -766,19 +822,19 @@ void TestOptionsWindow::timedRecordTabShowsTheClockAndMovesTheFields()
     QCOMPARE(r.text(Opt::TimedStopMinute), u"59"_s);
 
     // Typing into a field only writes it.
-    auto *mk1 = r.get<QLineEdit>(u"mk1"_s);
+    auto *mk1 = r.get<QLineEdit>(C::mk1);
     mk1->selectAll();
     QTest::keyClicks(mk1, u"6"_s);
     QCOMPARE(r.text(Opt::TimedStartHour), u"6"_s);
     QCOMPARE(r.store->timedRecording()->TimedStartHourText(), u"23"_s);
 
     // Ticking timed recording takes the typed text; moving a spinner unticks it.
-    r.click(u"Check5"_s);
+    r.click(C::Check5);
     QCOMPARE(r.option(Opt::TimedRecord), 1);
     QCOMPARE(r.store->timedRecording()->TimedStartTime(), u"06:59"_s);
     QCOMPARE(r.lcd(4, 2), u" Timed Record: Enabled"_s);
-    QTest::keyClick(r.get<QSpinBox>(u"ud3"_s), Qt::Key_Down);
-    QVERIFY(!r.get<QCheckBox>(u"Check5"_s)->isChecked());
+    QTest::keyClick(r.get<QSpinBox>(C::ud3), Qt::Key_Down);
+    QVERIFY(!r.get<QCheckBox>(C::Check5)->isChecked());
     QCOMPARE(r.lcd(4, 2), u" Timed Record: Disabled"_s);
 }
 
@@ -793,14 +849,14 @@ void TestOptionsWindow::timedRecordStartsOnceAndStopsOnce()
     r.show(6);
     const int values[] = {7, 30, 7, 45};
     for (int i = 0; i < 4; ++i)
-        r.get<QSpinBox>(u"ud%1"_s.arg(i + 1))->setValue(values[i]);
-    r.click(u"Check5"_s);
+        r.get<QSpinBox>(TimeSpinners[i])->setValue(values[i]);
+    r.click(C::Check5);
     QVERIFY(r.prompts.asked.isEmpty());
     r.window->hide(); // the clock works whether the window is shown or not
 
     r.tickClockFor(QTime(7, 29, 0), 17 * 60 + 1);
     QCOMPARE(events, (QStringList{u"record 07:30:00"_s, u"stop 07:45:00"_s}));
-    QCOMPARE(r.get<QLineEdit>(u"Text1"_s)->text(), u"07:46:00"_s);
+    QCOMPARE(r.get<QLineEdit>(C::Text1)->text(), u"07:46:00"_s);
 }
 
 void TestOptionsWindow::timedRecordSameMinuteIsRefused()
@@ -810,9 +866,9 @@ void TestOptionsWindow::timedRecordSameMinuteIsRefused()
     connect(r.store->timedRecording(), &TimedRecording::dorecordRequested, this, [&] { ++takes; });
     r.show(6);
     // Ticked without moving a spinner: 00:00 to 00:00.
-    r.click(u"Check5"_s);
+    r.click(C::Check5);
     QCOMPARE(r.prompts.texts(), QStringList{SameTimes});
-    QVERIFY(!r.get<QCheckBox>(u"Check5"_s)->isChecked());
+    QVERIFY(!r.get<QCheckBox>(C::Check5)->isChecked());
     QCOMPARE(r.option(Opt::TimedRecord), 0);
     QCOMPARE(r.lcd(4, 2), u" Timed Record: Disabled"_s);
     r.tickClockFor(QTime(23, 59, 30), 120);
@@ -854,11 +910,11 @@ void TestOptionsWindow::unattendedGuard()
     r.prompts.answers = answers;
     r.show(7);
 
-    r.click(u"Check6"_s);
+    r.click(C::Check6);
     QCOMPARE(r.prompts.texts(), asked);
-    QCOMPARE(r.get<QCheckBox>(u"Check6"_s)->isChecked(), ticked);
+    QCOMPARE(r.get<QCheckBox>(C::Check6)->isChecked(), ticked);
     QCOMPARE(r.option(Opt::Unattended), ticked ? 1 : 0);
-    QCOMPARE(r.get<QCheckBox>(u"Check1"_s)->isChecked(), r.option(Opt::Autosave) == 1);
+    QCOMPARE(r.get<QCheckBox>(C::Check1)->isChecked(), r.option(Opt::Autosave) == 1);
     QCOMPARE(r.window->tabs()->currentIndex(), tabShown == -1 ? 7 : tabShown);
 }
 
@@ -866,15 +922,15 @@ void TestOptionsWindow::unattendedCount()
 {
     Rig r;
     r.show(7);
-    auto *upDown = r.get<QSpinBox>(u"UpDown1"_s);
-    QCOMPARE(r.get<QLabel>(u"Label22"_s)->text(), u"3"_s);
+    auto *upDown = r.get<QSpinBox>(C::UpDown1);
+    QCOMPARE(r.get<QLabel>(C::Label22)->text(), u"3"_s);
     QCOMPARE(upDown->maximum(), 100);
     upDown->setFocus();
     QTest::keyClick(upDown, Qt::Key_Up);
     QCOMPARE(r.store->unattendedCount(), 4);
-    QCOMPARE(r.get<QLabel>(u"Label22"_s)->text(), u"4"_s);
+    QCOMPARE(r.get<QLabel>(C::Label22)->text(), u"4"_s);
     QTest::keyClick(upDown, Qt::Key_PageDown); // a page is ten steps
-    QCOMPARE(r.get<QLabel>(u"Label22"_s)->text(), u"0"_s);
+    QCOMPARE(r.get<QLabel>(C::Label22)->text(), u"0"_s);
 }
 
 void TestOptionsWindow::autosaveDirectoryChooser()
@@ -905,7 +961,7 @@ void TestOptionsWindow::autosaveDirectoryChooser()
     QCOMPARE(selected.at(0).at(0).toString(), r.driveB);
     QCOMPARE(r.text(Opt::AutosaveDrive), r.driveB);
     QCOMPARE(r.text(Opt::AutosaveDir), r.driveB);
-    QCOMPARE(r.form->labelText(u"Label24"_s), r.driveB);
+    QCOMPARE(r.form->labelText(C::Label24), r.driveB);
     QTRY_VERIFY(chooser.isNull());
 }
 
@@ -915,18 +971,18 @@ void TestOptionsWindow::buttonsAreSkinned()
     Rig r;
     const Look profile = Look::chameleonLook(3, 1);
     SkinnedButtons::verify(r.window.get(), Look::xpbs(3),
-                           {{u"SaveProfileButton"_s, profile},
-                            {u"LoadProfileButton"_s, profile},
-                            {u"ProfileWizardButton"_s, profile}});
+                           {{optionsControlName(C::SaveProfileButton), profile},
+                            {optionsControlName(C::LoadProfileButton), profile},
+                            {optionsControlName(C::ProfileWizardButton), profile}});
     r.show(5);
-    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(u"HelpButton"_s), u"options-general"_s);
+    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(C::HelpButton), u"options-general"_s);
     r.show(3);
-    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(u"BacklightButton"_s),
+    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(C::BacklightButton),
                                u"options-colors"_s);
     r.show(8);
-    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(u"LoadProfileButton"_s),
+    SkinnedButtons::saveStates(r.window.get(), r.get<QAbstractButton>(C::LoadProfileButton),
                                u"options-profiles"_s);
-    SkinnedButtons::verifyFocusMark(r.get<QAbstractButton>(u"CloseButton"_s));
+    SkinnedButtons::verifyFocusMark(r.get<QAbstractButton>(C::CloseButton));
     QVERIFY(!r.window->isVisible());
 
     // The chooser's one button.

@@ -192,7 +192,7 @@ void TestRecordingProfile::loadAppliesEveryFieldThroughTheRules()
     QCOMPARE(s.textOption(Opt::OutputFormat), QStringLiteral("Wav"));
     QCOMPARE(s.intOption(Opt::AutoConvertMp3), 0);
     QCOMPARE(s.unattendedCount(), 9);
-    QCOMPARE(r.form->labelText(QStringLiteral("Label22")), QStringLiteral("9"));
+    QCOMPARE(r.form->labelText(OptionsControl::Label22), QStringLiteral("9"));
     QCOMPARE(s.intOption(Opt::Unattended), 1);
     // Timed recording with the times the profile holds.
     QCOMPARE(s.intOption(Opt::TimedRecord), 1);

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -68,14 +69,24 @@ struct Rig {
         QVERIFY2(r, choice);
         r->click();
     }
-    void press(int page, const QString &caption) const
+    // A button of the page shown, as the user reaches it.
+    void press(int page, chameleonButton *b) const
     {
         QCOMPARE(wizard->currentPage(), page);
-        chameleonButton *b = wizard->button(page, caption);
-        QVERIFY2(b && b->isVisible(), qPrintable(caption));
+        QVERIFY(b);
+        QVERIFY2(b->isVisible(), qPrintable(b->Caption()));
         b->click();
     }
-    void next(int page) const { press(page, QStringLiteral("Next >>")); }
+    void next(int page) const
+    {
+        QCOMPARE(wizard->nextButton(page)->Caption(), QStringLiteral("Next >>"));
+        press(page, wizard->nextButton(page));
+    }
+    void exit(int page) const
+    {
+        QCOMPARE(wizard->exitButton(page)->Caption(), QStringLiteral("Exit Wizard"));
+        press(page, wizard->exitButton(page));
+    }
     void type(const char *field, const QString &text) const
     {
         QLineEdit *e = wizard->field(QString::fromLatin1(field));
@@ -101,8 +112,14 @@ class TestRecordingSetupWizard : public QObject
 {
     Q_OBJECT
 private slots:
-    void openingAndClosingLeavesAutostopByLength();
+    void openingAndLeavingChangesNoOption_data();
+    void openingAndLeavingChangesNoOption();
     void loadShowsTheOptionsInTheFields();
+    void countFieldStartsAtTheCurrentCount_data();
+    void countFieldStartsAtTheCurrentCount();
+    void sameTimesRefusedOnlyWhereAStopTimeIsAsked_data();
+    void sameTimesRefusedOnlyWhereAStopTimeIsAsked();
+    void fieldsShowALoadedProfile();
     void sizeSpinnersStepBy1Then5Then10_data();
     void sizeSpinnersStepBy1Then5Then10();
     void spinnerWritesPlainNumberAsTimeText();
@@ -127,16 +144,79 @@ private slots:
     void optionsWindowLoadsAProfile();
 };
 
-void TestRecordingSetupWizard::openingAndClosingLeavesAutostopByLength()
+void TestRecordingSetupWizard::openingAndLeavingChangesNoOption_data()
 {
-    Rig r;
-    r.store->setOption(Opt::AutostopBySize, 1);
-    r.store->setOption(Opt::AutostopByLength, 0);
-    r.open();
-    r.wizard->close();
-    QTRY_VERIFY(!r.wizard);
-    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
-    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("leave");
+    const char *places[] = {"wizard button", "profile button", "Options: Run Profile Wizard",
+                            "Options: Save Current Profile"};
+    const char *leaves[] = {"close box", "Exit Wizard on the unattended page", "Close on the summary"};
+    for (int p = 0; p < 4; ++p) {
+        for (int l = 0; l < 3; ++l)
+            QTest::addRow("%s, %s", places[p], leaves[l]) << p << l;
+    }
+}
+
+void TestRecordingSetupWizard::openingAndLeavingChangesNoOption()
+{
+    QFETCH(int, place);
+    QFETCH(int, leave);
+    MainWindowRig rig;
+    auto window = rig.make();
+    window->show();
+    OptionsStore *o = window->options();
+    // A take to be stopped by hand, and options unlike the wizard's own defaults.
+    o->setOption(Opt::AutostopByLength, 0);
+    o->setOption(Opt::AutostopBySize, 1);
+    o->setOption(Opt::AutostopSizeMB, 123);
+    o->setOption(Opt::TimedStartHour, QStringLiteral("07"));
+    o->setOption(Opt::UnattendedCount, 0);
+    o->setOption(Opt::Autosave, 1);
+    QVERIFY(o->save());
+    const QString path = rig.services.programDir + u'/' + OptionsStore::optionsFileName();
+    auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QVERIFY(!before.isEmpty());
+
+    OptionsWindow *options = window->optionsWindow();
+    options->showTab(8);
+    switch (place) {
+    case 0:
+        window->button(QStringLiteral("command9"))->click();
+        break;
+    case 1:
+        window->button(QStringLiteral("chameleonbutton4"))->click();
+        break;
+    case 2:
+        options->control<QAbstractButton>(OptionsControl::ProfileWizardButton)->click();
+        break;
+    default:
+        options->control<QAbstractButton>(OptionsControl::SaveProfileButton)->click();
+        break;
+    }
+    RecordingSetupWizard *wizard = window->setupWizard();
+    QVERIFY(wizard);
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard));
+    wizard->fillProfile();
+    if (leave == 0) {
+        wizard->close();
+    } else if (leave == 1) {
+        wizard->showPage(RecordingSetupWizard::UnattendedPage);
+        wizard->exitButton(RecordingSetupWizard::UnattendedPage)->click();
+    } else {
+        wizard->showPage(RecordingSetupWizard::ProfilePage);
+        wizard->closeButton()->click();
+    }
+    QTRY_VERIFY(!window->setupWizard());
+    QVERIFY(o->save());
+    QCOMPARE(bytes(), before);
+    QCOMPARE(o->intOption(Opt::AutostopByLength), 0);
+    QCOMPARE(o->intOption(Opt::AutostopBySize), 1);
+    window->shutdown(false);
 }
 
 void TestRecordingSetupWizard::loadShowsTheOptionsInTheFields()
@@ -149,14 +229,17 @@ void TestRecordingSetupWizard::loadShowsTheOptionsInTheFields()
     QCOMPARE(r.wizard->currentPage(), 0);
     QVERIFY(r.wizard->Tmrfillprofile()->isActive());
     QCOMPARE(r.wizard->Tmrfillprofile()->interval(), 500);
-    // "07" is 7 to the spinner, which writes 7 back into its field and the field into the option.
+    // "07" is 7 to the spinner, which writes 7 into its field; the option stays until Next >>.
     QCOMPARE(r.wizard->field(QStringLiteral("mk4"))->text(), QStringLiteral("7"));
     QCOMPARE(r.wizard->field(QStringLiteral("mk1"))->text(), QStringLiteral("7"));
-    QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("7"));
+    QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("07"));
     // Unchanged values leave their fields' text.
     QCOMPARE(r.wizard->field(QStringLiteral("mk5"))->text(), QStringLiteral("00"));
     QCOMPARE(r.text(Opt::TimedStartMinute), QStringLiteral("00"));
-    QCOMPARE(r.wizard->field(QStringLiteral("mk3"))->text(), QStringLiteral("00"));
+    QCOMPARE(r.wizard->field(QStringLiteral("mk3"))->text(), QStringLiteral("3"));
+    // The preselected stop choices are the wizard's own: autostop stays as it was.
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
     for (const char *mk : {"mk6", "mk10", "mk12"})
         QCOMPARE(r.wizard->field(QString::fromLatin1(mk))->text(), QStringLiteral("42"));
     for (const char *mk : {"mk8", "mk11", "mk13"})
@@ -178,17 +261,111 @@ void TestRecordingSetupWizard::loadShowsTheOptionsInTheFields()
     QVERIFY(r.wizard->label(QStringLiteral("Label22"))->isEnabled());
 }
 
+void TestRecordingSetupWizard::countFieldStartsAtTheCurrentCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none is at least one") << 0 << QStringLiteral("1");
+    QTest::newRow("a few") << 7 << QStringLiteral("7");
+    QTest::newRow("beyond the spinner") << 80 << QStringLiteral("80");
+}
+
+void TestRecordingSetupWizard::countFieldStartsAtTheCurrentCount()
+{
+    QFETCH(int, count);
+    QFETCH(QString, shown);
+    Rig r;
+    r.store->setOption(Opt::UnattendedCount, count);
+    r.open();
+    QCOMPARE(r.wizard->field(QStringLiteral("mk3"))->text(), shown);
+    QCOMPARE(r.store->unattendedCount(), count);
+    r.wizard->showPage(RecordingSetupWizard::UnattendedPage);
+    r.next(4);
+    QCOMPARE(r.store->unattendedCount(), shown.toInt());
+}
+
+void TestRecordingSetupWizard::sameTimesRefusedOnlyWhereAStopTimeIsAsked_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("stopChoice");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("timedAfter");
+    QTest::newRow("start and stop at a time") << 2 << QStringLiteral("optStopTime2") << true << 0;
+    QTest::newRow("start at a time, stop by length") << 2 << QStringLiteral("optStopLength2") << false << 0;
+    QTest::newRow("unattended from a time") << 4 << QString() << false << 0;
+}
+
+void TestRecordingSetupWizard::sameTimesRefusedOnlyWhereAStopTimeIsAsked()
+{
+    QFETCH(int, page);
+    QFETCH(QString, stopChoice);
+    QFETCH(bool, refused);
+    QFETCH(int, timedAfter);
+    Rig r;
+    // Stop at 21:15 stored from before; the page starts at 21:15 too.
+    r.store->setOption(Opt::TimedStopHour, QStringLiteral("21"));
+    r.store->setOption(Opt::TimedStopMinute, QStringLiteral("15"));
+    r.store->setOption(Opt::Autosave, 0);
+    r.open();
+    r.wizard->showPage(page);
+    if (page == 4) {
+        r.wizard->manualStart()->click();
+        r.wizard->spinner(QStringLiteral("ud1"))->setValue(21);
+        r.wizard->spinner(QStringLiteral("ud2"))->setValue(15);
+    } else {
+        r.click(stopChoice.toLatin1().constData());
+        r.wizard->spinner(QStringLiteral("ud4"))->setValue(21);
+        r.wizard->spinner(QStringLiteral("ud5"))->setValue(15);
+    }
+    r.next(page);
+    if (refused) {
+        QCOMPARE(r.prompts.texts(), QStringList{RecordingSetupWizard::sameTimesText()});
+        // The page stays and nothing of it was taken.
+        QCOMPARE(r.wizard->currentPage(), page);
+        QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("00"));
+        // Moved apart, the same Next >> goes on.
+        r.wizard->spinner(QStringLiteral("ud7"))->setValue(45);
+        r.next(page);
+        QCOMPARE(r.opt(Opt::TimedRecord), 1);
+        QCOMPARE(r.store->timedRecording()->TimedStopTime(), QStringLiteral("21:45"));
+    } else {
+        QVERIFY(r.prompts.asked.isEmpty());
+        QCOMPARE(r.wizard->currentPage(), int(RecordingSetupWizard::ProfilePage));
+        QCOMPARE(r.opt(Opt::TimedRecord), timedAfter);
+        r.wizard->fillProfile();
+        QCOMPARE(r.wizard->label(QStringLiteral("Status1"))->text(), QStringLiteral("DISABLED"));
+    }
+}
+
+void TestRecordingSetupWizard::fieldsShowALoadedProfile()
+{
+    Rig r;
+    r.store->setOption(Opt::AutostopSizeMB, 321);
+    const QString path = r.root.filePath(QStringLiteral("big.vrp"));
+    QVERIFY(RecordingProfile::save(*r.store, path));
+    r.store->setOption(Opt::AutostopSizeMB, 5);
+    r.open();
+    QCOMPARE(r.wizard->field(QStringLiteral("mk6"))->text(), QStringLiteral("5"));
+    r.wizard->showPage(RecordingSetupWizard::ProfilePage);
+    r.prompts.fileNames << path;
+    r.press(6, r.wizard->loadProfileButton());
+    QCOMPARE(r.store->autostopSizeMB(), 321);
+    for (const char *mk : {"mk6", "mk10", "mk12"})
+        QCOMPARE(r.wizard->field(QString::fromLatin1(mk))->text(), QStringLiteral("321"));
+}
+
 void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10_data()
 {
     QTest::addColumn<QString>("spinner");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("sizeChoice");
+    QTest::addColumn<int>("page");
     QTest::newRow("page 2") << QStringLiteral("ud8") << QStringLiteral("mk6")
-                            << QStringLiteral("optStopSize2");
+                            << QStringLiteral("optStopSize2") << 2;
     QTest::newRow("page 4") << QStringLiteral("ud10") << QStringLiteral("mk10")
-                            << QStringLiteral("optBySize4");
+                            << QStringLiteral("optBySize4") << 4;
     QTest::newRow("page 5") << QStringLiteral("ud12") << QStringLiteral("mk12")
-                            << QStringLiteral("optStopSize5");
+                            << QStringLiteral("optStopSize5") << 5;
 }
 
 void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10()
@@ -196,8 +373,10 @@ void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10()
     QFETCH(QString, spinner);
     QFETCH(QString, field);
     QFETCH(QString, sizeChoice);
+    QFETCH(int, page);
     Rig r;
     r.open();
+    r.wizard->showPage(page);
     r.click(sizeChoice.toLatin1().constData());
     WizardSpinner *s = r.wizard->spinner(spinner);
     s->setValue(28);
@@ -207,7 +386,6 @@ void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10()
         seen << r.wizard->field(field)->text();
     }
     QCOMPARE(seen.join(u' '), QStringLiteral("28 29 30 35 40 45 50 55 60 65 70 75 80 85 90 95 100 110"));
-    QCOMPARE(r.store->autostopSizeMB(), 110);
     // And back down: by fives to 25, then by ones again.
     s->setValue(35);
     s->downButton()->click();
@@ -215,11 +393,16 @@ void TestRecordingSetupWizard::sizeSpinnersStepBy1Then5Then10()
     QCOMPARE(r.wizard->field(field)->text(), QStringLiteral("25"));
     s->downButton()->click();
     QCOMPARE(r.wizard->field(field)->text(), QStringLiteral("24"));
+    QCOMPARE(r.store->autostopSizeMB(), 700);
+    r.next(page);
+    QCOMPARE(r.store->autostopSizeMB(), 24);
     // Length spinners always step by one.
+    r.wizard->showPage(2);
     r.click("optStopLength2");
     WizardSpinner *length = r.wizard->spinner(QStringLiteral("ud9"));
     length->setValue(60);
     length->upButton()->click();
+    r.next(2);
     QCOMPARE(r.store->autostopLengthMinutes(), 61);
 }
 
@@ -231,10 +414,12 @@ void TestRecordingSetupWizard::spinnerWritesPlainNumberAsTimeText()
     hour->setValue(6);
     hour->upButton()->click();
     QCOMPARE(r.wizard->field(QStringLiteral("mk4"))->text(), QStringLiteral("7"));
-    QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("7"));
     // Hours and minutes are copied as typed, without a check.
+    r.wizard->showPage(2);
     r.click("optStopTime2");
     r.type("mk9", QStringLiteral("7x"));
+    r.next(2);
+    QCOMPARE(r.text(Opt::TimedStartHour), QStringLiteral("7"));
     QCOMPARE(r.text(Opt::TimedStopMinute), QStringLiteral("7x"));
     QCOMPARE(hour->maximum(), 23);
     QCOMPARE(r.wizard->spinner(QStringLiteral("ud5"))->maximum(), 59);
@@ -262,9 +447,10 @@ void TestRecordingSetupWizard::numberFieldTakesOnlyWhatTheOptionAccepts()
     QFETCH(int, size);
     Rig r;
     r.open();
+    r.wizard->showPage(2);
     r.click("optStopSize2");
-    // One change of the field (typing makes one per key).
     r.wizard->field(QStringLiteral("mk6"))->setText(typed);
+    r.next(2);
     QCOMPARE(r.wizard->field(QStringLiteral("mk6"))->text(), typed);
     QCOMPARE(r.store->autostopSizeMB(), size);
 }
@@ -277,14 +463,14 @@ void TestRecordingSetupWizard::outputTypeChoices()
     r.click("optMp3");
     r.next(0);
     QCOMPARE(r.wizard->currentPage(), 1);
-    r.press(1, QStringLiteral("Next >>")); // manual
+    r.press(1, r.wizard->nextButton(1)); // manual
     r.next(3);
-    r.press(6, QStringLiteral("Run Wizard"));
+    r.press(6, r.wizard->runWizardButton());
     r.next(0);
     QCOMPARE(r.opt(Opt::AutoConvertMp3), 1);
     QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 1);
     QCOMPARE(r.text(Opt::OutputFormat), QStringLiteral("MP3"));
-    r.press(1, QStringLiteral("Exit Wizard"));
+    r.exit(1);
     QTRY_VERIFY(!r.wizard);
 
     // WAV afterwards turns only the conversion off.
@@ -293,7 +479,7 @@ void TestRecordingSetupWizard::outputTypeChoices()
     QCOMPARE(r.opt(Opt::AutoConvertMp3), 0);
     QCOMPARE(r.opt(Opt::DeleteWavAfterMp3), 1);
     QCOMPARE(r.text(Opt::OutputFormat), QStringLiteral("Wav"));
-    r.press(1, QStringLiteral("Exit Wizard"));
+    r.exit(1);
     QTRY_VERIFY(!r.wizard);
 
     r.open();
@@ -309,10 +495,11 @@ void TestRecordingSetupWizard::modesLeadToTheirPages_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("autostopsAfter");
+    // Only "MANUAL -" answers the stop question on this page; the others ask it on theirs.
     QTest::newRow("manual") << QStringLiteral("optManual") << 3 << 0;
-    QTest::newRow("automatic start and stop") << QStringLiteral("optAutoStartStop") << 2 << 1;
-    QTest::newRow("automatic stop only") << QStringLiteral("optAutoStopOnly") << 5 << 1;
-    QTest::newRow("fully unattended") << QStringLiteral("optFullyUnattended") << 4 << 1;
+    QTest::newRow("automatic start and stop") << QStringLiteral("optAutoStartStop") << 2 << 2;
+    QTest::newRow("automatic stop only") << QStringLiteral("optAutoStopOnly") << 5 << 2;
+    QTest::newRow("fully unattended") << QStringLiteral("optFullyUnattended") << 4 << 2;
 }
 
 void TestRecordingSetupWizard::modesLeadToTheirPages()
@@ -321,6 +508,8 @@ void TestRecordingSetupWizard::modesLeadToTheirPages()
     QFETCH(int, page);
     QFETCH(int, autostopsAfter);
     Rig r;
+    r.store->setOption(Opt::AutostopByLength, 1);
+    r.store->setOption(Opt::AutostopBySize, 1);
     r.open();
     r.next(0);
     r.click(mode.toLatin1().constData());
@@ -337,13 +526,13 @@ void TestRecordingSetupWizard::modePageShowsTheStopChoiceInEffect()
     r.next(0);
     r.next(1); // "MANUAL -": both autostops off
     r.next(3);
-    r.press(6, QStringLiteral("Run Wizard"));
+    r.press(6, r.wizard->runWizardButton());
     r.next(0);
     r.click("optAutoStopOnly");
     r.next(1);
     QVERIFY(r.wizard->choice(QStringLiteral("optStopLength5"))->isChecked());
-    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
     r.next(5);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 1);
     r.wizard->fillProfile();
     QCOMPARE(r.wizard->label(QStringLiteral("Status3"))->text(), QStringLiteral("ENABLED"));
 }
@@ -352,34 +541,38 @@ void TestRecordingSetupWizard::automaticStartAndStop()
 {
     Rig r;
     r.open();
+    r.store->setOption(Opt::AutostopByLength, 1);
     r.wizard->showPage(2);
     r.click("optStopTime2");
     QVERIFY(r.wizard->field(QStringLiteral("mk7"))->isEnabled());
     QVERIFY(r.wizard->spinner(QStringLiteral("ud7"))->isEnabled());
     QVERIFY(!r.wizard->field(QStringLiteral("mk8"))->isEnabled());
-    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
-    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
     r.wizard->spinner(QStringLiteral("ud4"))->setValue(7);
     r.wizard->spinner(QStringLiteral("ud5"))->setValue(30);
     r.wizard->spinner(QStringLiteral("ud6"))->setValue(7);
     r.wizard->spinner(QStringLiteral("ud7"))->setValue(45);
     r.click("optAutosaveYes2");
     QVERIFY(r.wizard->label(QStringLiteral("Label23"))->isEnabled());
-    QCOMPARE(r.opt(Opt::Autosave), 1);
+    QCOMPARE(r.opt(Opt::Autosave), 0);
     r.next(2);
     QCOMPARE(r.wizard->currentPage(), 6);
+    QCOMPARE(r.opt(Opt::Autosave), 1);
+    QCOMPARE(r.opt(Opt::AutostopByLength), 0);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
     QCOMPARE(r.opt(Opt::TimedRecord), 1);
     QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("07:30"));
     QCOMPARE(r.store->timedRecording()->TimedStopTime(), QStringLiteral("07:45"));
     QCOMPARE(r.lcd(4, 2), QStringLiteral(" Timed Record: Enabled"));
 
-    // The size choice turns timed recording off at once.
+    // The size choice changes nothing until Next >>, which stops by size and starts at the time.
     r.wizard->showPage(2);
     r.click("optStopSize2");
-    QCOMPARE(r.opt(Opt::TimedRecord), 0);
-    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 0);
     QVERIFY(r.wizard->field(QStringLiteral("mk6"))->isEnabled());
     QVERIFY(!r.wizard->field(QStringLiteral("mk7"))->isEnabled());
+    r.next(2);
+    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    QCOMPARE(r.opt(Opt::TimedRecord), 1);
 }
 
 void TestRecordingSetupWizard::timedRecordingAlreadyOnTakesTheNewTimes()
@@ -390,6 +583,7 @@ void TestRecordingSetupWizard::timedRecordingAlreadyOnTakesTheNewTimes()
     QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("00:00"));
     r.open();
     r.wizard->showPage(2);
+    r.click("optStopTime2");
     r.wizard->spinner(QStringLiteral("ud4"))->setValue(6);
     r.wizard->spinner(QStringLiteral("ud6"))->setValue(8);
     r.next(2);
@@ -457,8 +651,8 @@ void TestRecordingSetupWizard::fullyUnattendedAtATime()
     QCOMPARE(r.opt(Opt::TimedRecord), 1);
     QCOMPARE(r.store->timedRecording()->TimedStartTime(), QStringLiteral("21:15"));
     QCOMPARE(r.opt(Opt::AutostopBySize), 1);
-    // The untouched count field ("00") is copied too.
-    QCOMPARE(r.store->unattendedCount(), 0);
+    // The untouched count field shows the count, and is copied as it stands.
+    QCOMPARE(r.store->unattendedCount(), 3);
     QCOMPARE(r.opt(Opt::Unattended), 1);
 }
 
@@ -467,10 +661,10 @@ void TestRecordingSetupWizard::automaticStopOnlyAtATimeLeavesTheAutostops()
     Rig r;
     r.store->setOption(Opt::TimedStopHour, QStringLiteral("1"));
     r.store->setOption(Opt::TimedRecord, 1);
+    r.store->setOption(Opt::AutostopBySize, 1);
     r.open();
     r.wizard->showPage(5);
-    r.click("optStopSize5");
-    QCOMPARE(r.opt(Opt::AutostopBySize), 1);
+    r.click("optStopLength5");
     r.click("optStopTime5");
     QVERIFY(r.wizard->field(QStringLiteral("mk14"))->isEnabled());
     QVERIFY(!r.wizard->field(QStringLiteral("mk12"))->isEnabled());
@@ -486,6 +680,7 @@ void TestRecordingSetupWizard::summaryWordsAndColours()
     r.store->setOption(Opt::Autosave, 1);
     r.store->setOption(Opt::AutoConvertMp3, 1);
     r.store->setOption(Opt::DeleteWavAfterMp3, 0);
+    r.store->setOption(Opt::AutostopByLength, 1);
     r.open();
     r.wizard->resize(600, 480);
     r.wizard->showPage(6);
@@ -500,6 +695,10 @@ void TestRecordingSetupWizard::summaryWordsAndColours()
         QStringList details;
     };
     const QString dir = r.programDir + QStringLiteral("/autosave");
+    const QColor black(0, 0, 0);
+    const QColor red(255, 0, 0);
+    QCOMPARE(QColor::fromRgb(RecordingSetupWizard::EnabledWordColor), black);
+    QCOMPARE(QColor::fromRgb(RecordingSetupWizard::DisabledWordColor), red);
     const Row rows[] = {
         {1, false, {}}, {2, false, {}}, {3, true, {QStringLiteral(" 60 Min")}},
         {4, false, {}}, {5, false, {}}, {6, true, {QStringLiteral("Autosave directory:")}},
@@ -509,8 +708,8 @@ void TestRecordingSetupWizard::summaryWordsAndColours()
         QCOMPARE(status->text(), row.on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
         // The word's own pixels: black when on, red when off.
         const QImage image = status->grab().toImage();
-        QVERIFY2(hasPixel(image, row.on ? QColor(0, 0, 0) : QColor(255, 0, 0)), qPrintable(status->text()));
-        QVERIFY(!hasPixel(image, row.on ? QColor(255, 0, 0) : QColor(0, 0, 0)));
+        QVERIFY2(hasPixel(image, row.on ? black : red), qPrintable(status->text()));
+        QVERIFY(!hasPixel(image, row.on ? red : black));
         QLabel *detail = r.wizard->label(QStringLiteral("Detail%1_0").arg(row.row));
         QCOMPARE(detail->isVisible(), row.on);
         if (row.on)
@@ -597,11 +796,19 @@ void TestRecordingSetupWizard::comingBackKeepsTheUsersChoices()
     // A stop condition chosen on page 5 stays chosen too.
     r.wizard->showPage(5);
     r.click("optStopSize5");
+    r.wizard->field(QStringLiteral("mk4"))->setText(QStringLiteral("9"));
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Meanwhile the Options window moves the size target: the fields show it on return.
+    r.store->setOption(Opt::AutostopSizeMB, 250);
     r.wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(r.wizard));
     QVERIFY(r.wizard->choice(QStringLiteral("optStopSize5"))->isChecked());
+    QCOMPARE(r.wizard->field(QStringLiteral("mk12"))->text(), QStringLiteral("250"));
+    // What was typed here and not yet taken stays typed.
+    QCOMPARE(r.wizard->field(QStringLiteral("mk4"))->text(), QStringLiteral("9"));
+    r.next(5);
+    QCOMPARE(r.store->autostopSizeMB(), 250);
     QCOMPARE(r.opt(Opt::AutostopBySize), 1);
     QCOMPARE(r.opt(Opt::AutostopByLength), 0);
 }

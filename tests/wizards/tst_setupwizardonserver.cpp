@@ -46,7 +46,7 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     QVERIFY(wizard);
     auto next = [&](int page) {
         QCOMPARE(wizard->currentPage(), page);
-        wizard->button(page, QStringLiteral("Next >>"))->click();
+        wizard->nextButton(page)->click();
     };
     next(0); // WAV
     wizard->choice(QStringLiteral("optAutoStopOnly"))->click();
@@ -57,9 +57,10 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     while (length->value() > 1)
         length->downButton()->click();
     QCOMPARE(wizard->field(QStringLiteral("mk13"))->text(), QStringLiteral("1"));
-    // 0 is below what the option takes: the length stays at 1.
+    // 0 is below what the option takes (Next >> would refuse it); back up to 1.
     length->downButton()->click();
-    QCOMPARE(o->autostopLengthMinutes(), 1);
+    QCOMPARE(wizard->field(QStringLiteral("mk13"))->text(), QStringLiteral("0"));
+    length->upButton()->click();
     wizard->choice(QStringLiteral("optAutosaveYes5"))->click();
     QTimer::singleShot(0, [] {
         if (auto *chooser = qobject_cast<AutosaveDirectoryChooser *>(QApplication::activeModalWidget()))
@@ -67,8 +68,9 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     });
     wizard->findChild<chameleonButton *>(QStringLiteral("BrowseLabel21"))->click();
     next(5);
+    QCOMPARE(o->autostopLengthMinutes(), 1);
     QCOMPARE(wizard->currentPage(), 6);
-    wizard->button(6, QStringLiteral("Close"))->click();
+    wizard->closeButton()->click();
     QTRY_VERIFY(!window->setupWizard());
 
     QCOMPARE(o->intOption(Opt::AutoConvertMp3), 0);
