@@ -156,6 +156,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     optionsServices.bar0 = m_bar0;
     optionsServices.bar1 = m_bar1;
     m_optionsWindow = new OptionsWindow(optionsServices, this);
+    SkinnedButton::setSoundPlayer(m_optionsWindow, m_services.buttonSounds);
     connect(this, &MainWindow::optionsWindowRequested, m_optionsWindow.data(), &OptionsWindow::showTab);
     connect(m_optionsWindow.data(), &OptionsWindow::liveUpdateRequested, this,
             &MainWindow::showUpdateCheckWindow);
@@ -197,7 +198,11 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, m_panel, this);
     connect(m_encoder, &EncoderRunner::encoderFinished, m_takeLog, &TakeLog::mp3Finished);
-    connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
+    connect(m_encoder, &EncoderRunner::conversionWindowRequested, this,
+            [this](ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
+                   const LcdDisplay *lcd1, QWidget *owner) {
+                Form1::showModal(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
+            });
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
     connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
     connect(button(QStringLiteral("command12")), &XpBs::clicked, m_convert, &ConvertCommands::command12);
@@ -249,6 +254,7 @@ XpBs *MainWindow::makeButton(const char *objectName, const QString &caption, con
     b->setBackColor(buttonFace());
     b->setForeColor(buttonText());
     b->setDesktopServices(m_services.desktop);
+    b->setSoundPlayer(m_services.buttonSounds);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -820,15 +826,18 @@ void MainWindow::restoreNormalWindow()
 void MainWindow::showLargeFileWarning()
 {
     LargeFileWarning warning(m_services.userSettings, this);
+    SkinnedButton::setSoundPlayer(&warning, m_services.buttonSounds);
     raise();
     warning.exec();
 }
 
 void MainWindow::showWavPostSaveWindow()
 {
-    if (!m_wavPostSave)
+    if (!m_wavPostSave) {
         m_wavPostSave =
             new WavPostSaveWindow(&m_recorder->paths(), m_services.desktop, m_panel->LCD1(), this);
+        SkinnedButton::setSoundPlayer(m_wavPostSave, m_services.buttonSounds);
+    }
     m_wavPostSave->present();
 }
 

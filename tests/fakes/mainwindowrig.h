@@ -25,7 +25,7 @@ class PulseSoundPlayer;
 //
 // With Sound::Fake the device records command strings, the clock stands still, the level meter
 // stays off, the source wizard lists no inputs (FakeSoundSources made empty) and its test sound
-// goes to soundPlayer. With Sound::Server the window records through the real waveaudio device on
+// goes to soundPlayer. The skinned buttons' click sounds go to soundPlayer in both. With Sound::Server the window records through the real waveaudio device on
 // the test sound server, with the system clock and the meter running, and the source wizard lists
 // the server's inputs and plays there, spooling into a cache folder of the rig's own
 // (XDG_CACHE_HOME); no take is left over from an earlier run; prompts, desktop and user settings are still
