@@ -52,8 +52,7 @@ protected:
     // Emits propertyChanged for the stored design's property name.
     void changed(const char *name);
     // Stores a property, marks it changed; the caller redraws as its look needs.
-    template <typename T, typename V>
-    void store(T &field, const V &value, const char *name)
+    template <typename T, typename V> void store(T &field, const V &value, const char *name)
     {
         field = value;
         changed(name);

@@ -98,17 +98,12 @@ void TestSkinnedButton::accessKeys_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("key");
     const QList<std::pair<const char *, const char *>> cases = {
-        {"Save &As", "a"},
-        {"Save && Exit", ""},
-        {"Save&", ""},
-        {"&", ""},
-        {"Record", ""},
-        {"R&&B &Mix", "m"},
-        {"R&&B && Mix", ""},
-        {"MP&3", "3"},
+        {"Save &As", "a"}, {"Save && Exit", ""}, {"Save&", ""},       {"&", ""},
+        {"Record", ""},    {"R&&B &Mix", "m"},   {"R&&B && Mix", ""}, {"MP&3", "3"},
     };
     for (const auto &[caption, key] : cases) {
-        QTest::addRow("XpBs %s", caption) << Kind::XpBs << QString::fromLatin1(caption) << QString::fromLatin1(key);
+        QTest::addRow("XpBs %s", caption)
+            << Kind::XpBs << QString::fromLatin1(caption) << QString::fromLatin1(key);
         QTest::addRow("chameleonButton %s", caption)
             << Kind::Chameleon << QString::fromLatin1(caption) << QString::fromLatin1(key);
     }
