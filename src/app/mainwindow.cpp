@@ -201,7 +201,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     connect(m_encoder, &EncoderRunner::conversionWindowRequested, this,
             [this](ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
                    const LcdDisplay *lcd1, QWidget *owner) {
-                Form1::showModal(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
+                Form1::showModalWithClickSounds(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
             });
     m_convert = new ConvertCommands(m_encoder, m_options, m_services.prompts, m_services.desktop, this);
     connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);

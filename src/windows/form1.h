@@ -23,10 +23,13 @@ public:
           QWidget *parent = nullptr);
 
     // Shows a conversion window modally over owner (may be null) and returns when it has closed;
-    // the receiver of EncoderRunner::conversionWindowRequested. buttonSounds plays the buttons'
-    // click sounds (none when null).
+    // the receiver of EncoderRunner::conversionWindowRequested. Its buttons play no click sounds.
     static void showModal(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
-                          const LcdDisplay *lcd1, QWidget *owner, SoundPlayer *buttonSounds = nullptr);
+                          const LcdDisplay *lcd1, QWidget *owner);
+    // The same, with the buttons' click sounds played on buttonSounds.
+    static void showModalWithClickSounds(ConversionStatus *status, const TakePaths *paths,
+                                         DesktopServices *desktop, const LcdDisplay *lcd1, QWidget *owner,
+                                         SoundPlayer *buttonSounds);
 
     QLabel *Label8() const { return m_label[0]; }
     QLabel *Label1() const { return m_label[1]; }
