@@ -71,6 +71,7 @@ int main(int argc, char **argv)
     services.tray = &tray;
     services.programDir = AppInfo::programDir();
     services.soundPlayer = &soundPlayer;
+    services.buttonSounds = &soundPlayer;
     services.soundSources = [] { return std::make_unique<PulseSoundSources>(); };
     // The source wizard's test sound, unless the user put a sound of their own there.
     TestSound::install(services.programDir);

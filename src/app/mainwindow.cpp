@@ -87,8 +87,8 @@ bool compositorPlacesWindows()
 
 } // namespace
 
-MainWindow::MainWindow(DesktopServices *desktop, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_desktop(desktop)
+MainWindow::MainWindow(DesktopServices *desktop, SoundPlayer *buttonSounds, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_desktop(desktop), m_buttonSounds(buttonSounds)
 {
     registerResources();
     setObjectName(QStringLiteral("MainWindow"));
@@ -116,6 +116,7 @@ XpBs *MainWindow::makeButton(const char *objectName, const QString &caption, con
     b->setBackColor(buttonFace());
     b->setForeColor(buttonText());
     b->setDesktopServices(m_desktop);
+    b->setSoundPlayer(m_buttonSounds);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }

@@ -9,6 +9,7 @@
 class DesktopServices;
 struct MainWindowSettings;
 class MeterBar;
+class SoundPlayer;
 class StatusPanel;
 class XpBs;
 
@@ -19,7 +20,8 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainWindow(DesktopServices *desktop, QWidget *parent = nullptr);
+    // buttonSounds: where the buttons' click sounds go; null plays none.
+    explicit MainWindow(DesktopServices *desktop, SoundPlayer *buttonSounds = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     StatusPanel *statusPanel() const { return m_panel; }
@@ -65,6 +67,7 @@ private:
     void fitLayoutToSize();
 
     DesktopServices *m_desktop;
+    SoundPlayer *m_buttonSounds;
     StatusPanel *m_panel = nullptr;
     MeterBar *m_bar0 = nullptr;
     MeterBar *m_bar1 = nullptr;

@@ -7,6 +7,7 @@
 #include "automation/automation.h"
 #include "automation/takelog.h"
 #include "controls/lcddisplay.h"
+#include "controls/skinnedbutton.h"
 #include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "convert/convertcommands.h"
@@ -67,7 +68,7 @@ void logUnwritten(const char *what, const QString &programDir)
 } // namespace
 
 Session::Session(const SessionServices &services, QObject *parent)
-    : QObject(parent), m_services(services), m_window(std::make_unique<MainWindow>(services.desktop))
+    : QObject(parent), m_services(services), m_window(std::make_unique<MainWindow>(services.desktop, services.buttonSounds))
 {
     if (!m_services.autostart) {
         m_autostart = std::make_unique<XdgAutostart>();
@@ -120,6 +121,7 @@ void Session::buildOptions()
     optionsServices.bar0 = bar(0);
     optionsServices.bar1 = bar(1);
     m_optionsWindow = new OptionsWindow(optionsServices, m_window.get());
+    SkinnedButton::setSoundPlayer(m_optionsWindow, m_services.buttonSounds);
     connect(this, &Session::optionsWindowRequested, m_optionsWindow.data(), &OptionsWindow::showTab);
     connect(m_optionsWindow.data(), &OptionsWindow::liveUpdateRequested, this,
             &Session::showUpdateCheckWindow);
@@ -165,7 +167,11 @@ void Session::buildTakeWorkflow()
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, statusPanel(), this);
     connect(m_encoder, &EncoderRunner::encoderFinished, m_takeLog, &TakeLog::mp3Finished);
-    connect(m_encoder, &EncoderRunner::conversionWindowRequested, this, &Form1::showModal);
+    connect(m_encoder, &EncoderRunner::conversionWindowRequested, this,
+            [this](ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
+                   const LcdDisplay *lcd1, QWidget *owner) {
+                Form1::showModalWithClickSounds(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
+            });
 }
 
 void Session::buildTools()
@@ -466,15 +472,18 @@ void Session::restoreNormalWindow()
 void Session::showLargeFileWarning()
 {
     LargeFileWarning warning(m_services.userSettings, m_window.get());
+    SkinnedButton::setSoundPlayer(&warning, m_services.buttonSounds);
     m_window->raise();
     warning.exec();
 }
 
 void Session::showWavPostSaveWindow()
 {
-    if (!m_wavPostSave)
+    if (!m_wavPostSave) {
         m_wavPostSave = new WavPostSaveWindow(&m_recorder->paths(), m_services.desktop, statusPanel()->LCD1(),
                                               m_window.get());
+        SkinnedButton::setSoundPlayer(m_wavPostSave, m_services.buttonSounds);
+    }
     m_wavPostSave->present();
 }
 

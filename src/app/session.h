@@ -66,6 +66,9 @@ struct SessionServices {
     bool startMeter = true;
     // The source wizard's test sound player and its list of the sound server's inputs.
     SoundPlayer *soundPlayer = nullptr;
+    // The click sounds of the skinned buttons of the main window and the windows it opens; main()
+    // hands the same player as soundPlayer. Null: the buttons play nothing.
+    SoundPlayer *buttonSounds = nullptr;
     std::function<std::unique_ptr<SoundSources>()> soundSources;
     // Where the takes left unsaved by an earlier run are looked for; empty: the recording device's
     // spool folder.

@@ -1,7 +1,5 @@
 #include "controls/chameleonbutton.h"
 
-#include "controls/accesskey.h"
-#include "controls/buttoncursor.h"
 #include "controls/propertybag.h"
 
 #include <QFontMetrics>
@@ -9,20 +7,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
-chameleonButton::chameleonButton(QWidget *parent) : QAbstractButton(parent)
+chameleonButton::chameleonButton(QWidget *parent) : SkinnedButton(parent)
 {
     init(QString(), 2, 1);
 }
 
-chameleonButton::chameleonButton(const QString &caption, QWidget *parent) : QAbstractButton(parent)
+chameleonButton::chameleonButton(const QString &caption, QWidget *parent) : SkinnedButton(parent)
 {
     init(caption, 2, 1);
 }
 
 chameleonButton::chameleonButton(const QString &caption, int buttonType, int colorScheme, QWidget *parent)
-    : QAbstractButton(parent)
+    : SkinnedButton(parent)
 {
     init(caption, buttonType, colorScheme);
 }
@@ -34,10 +31,6 @@ chameleonButton::~chameleonButton()
 
 void chameleonButton::init(const QString &caption, int buttonType, int colorScheme)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // A new control takes the desktop's face and text colours as plain values.
     m_look.BackColor = m_look.BackOver = SystemColors::resolvedValue(SystemColors::ButtonFace, palette());
     m_look.ForeColor = m_look.ForeOver = SystemColors::resolvedValue(SystemColors::ButtonText, palette());
@@ -48,11 +41,6 @@ void chameleonButton::init(const QString &caption, int buttonType, int colorSche
     m_look.setFont(font());
     setCaption(caption);
     connect(this, &QAbstractButton::clicked, this, &chameleonButton::onClicked);
-}
-
-void chameleonButton::changed(const char *name)
-{
-    emit propertyChanged(QString::fromLatin1(name));
 }
 
 int chameleonButton::currentState() const
@@ -96,7 +84,13 @@ void chameleonButton::applyCursor()
     if (m_handPointer)
         setCursor(Qt::PointingHandCursor);
     else
-        ButtonCursor::apply(this, m_mousePointer, m_mouseIcon);
+        SkinnedButton::applyCursor();
+}
+
+void chameleonButton::restyle()
+{
+    recomputeColors();
+    redraw(m_look.lastState(), true);
 }
 
 void chameleonButton::setBackColor(quint32 color)
@@ -105,16 +99,13 @@ void chameleonButton::setBackColor(quint32 color)
     if (designing())
         m_look.BackOver = color;
     changed("BackColor");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    restyle();
 }
 
 void chameleonButton::setBackOver(quint32 color)
 {
-    m_look.BackOver = color;
-    changed("BackOver");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    store(m_look.BackOver, color, "BackOver");
+    restyle();
 }
 
 void chameleonButton::setForeColor(quint32 color)
@@ -123,24 +114,19 @@ void chameleonButton::setForeColor(quint32 color)
     if (designing())
         m_look.ForeOver = color;
     changed("ForeColor");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    restyle();
 }
 
 void chameleonButton::setForeOver(quint32 color)
 {
-    m_look.ForeOver = color;
-    changed("ForeOver");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    store(m_look.ForeOver, color, "ForeOver");
+    restyle();
 }
 
 void chameleonButton::setMaskColor(quint32 color)
 {
-    m_look.MaskColor = color;
-    changed("MaskColor");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    store(m_look.MaskColor, color, "MaskColor");
+    restyle();
 }
 
 void chameleonButton::setButtonType(int type)
@@ -162,18 +148,10 @@ void chameleonButton::setButtonType(int type)
 void chameleonButton::setCaption(const QString &caption)
 {
     m_look.Caption = caption;
-    setText(caption);
-    const QChar key = accessKey();
-    setShortcut(key.isNull() ? QKeySequence() : QKeySequence::mnemonic(QStringLiteral("&") + key));
-    changed("Caption");
+    applyCaption(caption);
     layOut();
     updateGeometry();
     redraw(0, true);
-}
-
-QChar chameleonButton::accessKey() const
-{
-    return AccessKey::of(m_look.Caption);
 }
 
 void chameleonButton::setFontBold(bool on)
@@ -213,53 +191,32 @@ void chameleonButton::setFontName(const QString &family)
 
 void chameleonButton::setColorScheme(int scheme)
 {
-    m_look.ColorScheme = scheme;
-    changed("ColorScheme");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    store(m_look.ColorScheme, scheme, "ColorScheme");
+    restyle();
 }
 
 void chameleonButton::setShowFocusRect(bool show)
 {
-    m_look.ShowFocusRect = show;
-    changed("ShowFocusRect");
+    store(m_look.ShowFocusRect, show, "ShowFocusRect");
     redraw(m_look.lastState(), true);
-}
-
-void chameleonButton::setMousePointer(int pointer)
-{
-    m_mousePointer = pointer;
-    changed("MousePointer");
-    applyCursor();
-}
-
-void chameleonButton::setMouseIcon(const QImage &icon)
-{
-    m_mouseIcon = icon;
-    changed("MouseIcon");
-    applyCursor();
 }
 
 void chameleonButton::setHandPointer(bool on)
 {
     m_handPointer = on;
     // The hand is the desktop's own pointing-hand cursor rather than a picture of one.
-    if (on) {
-        m_mousePointer = 99;
-    } else {
-        m_mouseIcon = QImage();
-        m_mousePointer = 1;
-    }
+    if (on)
+        setMouseCursorFields(99, MouseIcon());
+    else
+        setMouseCursorFields(1, QImage());
     changed("HandPointer");
     applyCursor();
 }
 
 void chameleonButton::setSoftBevel(bool on)
 {
-    m_look.SoftBevel = on;
-    changed("SoftBevel");
-    recomputeColors();
-    redraw(m_look.lastState(), true);
+    store(m_look.SoftBevel, on, "SoftBevel");
+    restyle();
 }
 
 void chameleonButton::setPictureNormal(const QImage &picture)
@@ -306,15 +263,13 @@ void chameleonButton::setUseGreyscale(bool on)
 
 void chameleonButton::setSpecialEffect(int effect)
 {
-    m_look.SpecialEffect = effect;
-    changed("SpecialEffect");
+    store(m_look.SpecialEffect, effect, "SpecialEffect");
     redraw(m_look.lastState(), true);
 }
 
 void chameleonButton::setCheckBoxBehaviour(bool on)
 {
-    m_look.CheckBoxBehaviour = on;
-    changed("CheckBoxBehaviour");
+    store(m_look.CheckBoxBehaviour, on, "CheckBoxBehaviour");
     redraw(m_look.lastState(), true);
 }
 
@@ -329,21 +284,7 @@ void chameleonButton::setValue(bool value)
 void chameleonButton::setDefault(bool on)
 {
     m_look.isDefault = on;
-    if (on && m_defaultKeys.isEmpty()) {
-        // Return in the window clicks the default button, unless a focused button takes it itself.
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto *shortcut = new QShortcut(QKeySequence(key), this);
-            shortcut->setContext(Qt::WindowShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this] {
-                if (isEnabled() && isVisible())
-                    animateClick();
-            });
-            m_defaultKeys << shortcut;
-        }
-    }
-    // Only the default button holds the keys, so several buttons in a window never compete.
-    for (QShortcut *shortcut : std::as_const(m_defaultKeys))
-        shortcut->setEnabled(on);
+    setDefaultKeys(on);
     redraw(m_look.lastState(), true);
 }
 
@@ -389,8 +330,8 @@ void chameleonButton::writeProperties(PropertyBag &bag) const
     bag.write(QStringLiteral("FCOL"), m_look.ForeColor);
     bag.write(QStringLiteral("FCOLO"), m_look.ForeOver);
     bag.write(QStringLiteral("MCOL"), m_look.MaskColor);
-    bag.write(QStringLiteral("MPTR"), qint16(m_mousePointer));
-    bag.write(QStringLiteral("MICON"), m_mouseIcon);
+    bag.write(QStringLiteral("MPTR"), qint16(MousePointer()));
+    bag.write(QStringLiteral("MICON"), MouseIcon());
     bag.write(QStringLiteral("PICN"), m_look.PictureNormal);
     bag.write(QStringLiteral("PICH"), m_look.PictureOver);
     bag.write(QStringLiteral("UMCOL"), m_look.UseMaskColor);
@@ -421,8 +362,7 @@ void chameleonButton::readProperties(const PropertyBag &bag)
     l.ForeColor = read("FCOL", SystemColors::resolvedValue(SystemColors::ButtonText, palette())).toUInt();
     l.ForeOver = read("FCOLO", l.ForeColor).toUInt();
     l.MaskColor = read("MCOL", 12632256u).toUInt();
-    m_mousePointer = read("MPTR", 0).toInt();
-    m_mouseIcon = read("MICON", QImage()).value<QImage>();
+    setMouseCursorFields(read("MPTR", 0).toInt(), read("MICON", QImage()).value<QImage>());
     l.PictureNormal = read("PICN", QImage()).value<QImage>();
     l.PictureOver = read("PICH", QImage()).value<QImage>();
     l.UseMaskColor = read("UMCOL", true).toBool();
@@ -463,24 +403,6 @@ QSize chameleonButton::sizeHint() const
     return QSize(std::max(text.width() + 20, 23), std::max(text.height() + 10, 23));
 }
 
-QSize chameleonButton::minimumSizeHint() const
-{
-    return QSize(10, 10);
-}
-
-bool chameleonButton::event(QEvent *e)
-{
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
-            e->accept();
-            return true;
-        }
-    }
-    return QAbstractButton::event(e);
-}
-
 void chameleonButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -493,7 +415,7 @@ void chameleonButton::paintEvent(QPaintEvent *)
 
 void chameleonButton::resizeEvent(QResizeEvent *e)
 {
-    QAbstractButton::resizeEvent(e);
+    SkinnedButton::resizeEvent(e);
     recomputeColors();
     layOut();
     setMask(m_look.windowRegion());
@@ -503,7 +425,7 @@ void chameleonButton::resizeEvent(QResizeEvent *e)
 
 void chameleonButton::showEvent(QShowEvent *e)
 {
-    QAbstractButton::showEvent(e);
+    SkinnedButton::showEvent(e);
     m_shownOnce = true;
     captureBackground();
     m_look.drawingAllowed = true;
@@ -514,14 +436,14 @@ void chameleonButton::showEvent(QShowEvent *e)
 
 void chameleonButton::hideEvent(QHideEvent *e)
 {
-    QAbstractButton::hideEvent(e);
+    SkinnedButton::hideEvent(e);
     m_look.drawingAllowed = false;
     m_look.hover = false;
 }
 
 void chameleonButton::enterEvent(QEnterEvent *e)
 {
-    QAbstractButton::enterEvent(e);
+    SkinnedButton::enterEvent(e);
     if (!isEnabled() || m_look.hover || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     m_look.hover = true;
@@ -531,7 +453,7 @@ void chameleonButton::enterEvent(QEnterEvent *e)
 
 void chameleonButton::leaveEvent(QEvent *e)
 {
-    QAbstractButton::leaveEvent(e);
+    SkinnedButton::leaveEvent(e);
     if (!m_look.hover)
         return;
     m_look.hover = false;
@@ -547,14 +469,14 @@ void chameleonButton::mousePressEvent(QMouseEvent *e)
         e->accept();
         return;
     }
-    QAbstractButton::mousePressEvent(e);
+    SkinnedButton::mousePressEvent(e);
     if (e->button() == Qt::LeftButton)
         redraw(2);
 }
 
 void chameleonButton::mouseMoveEvent(QMouseEvent *e)
 {
-    QAbstractButton::mouseMoveEvent(e);
+    SkinnedButton::mouseMoveEvent(e);
     const Qt::MouseButtons buttons = e->buttons();
     if (buttons != Qt::NoButton && buttons != Qt::LeftButton)
         return;
@@ -584,7 +506,7 @@ void chameleonButton::mouseReleaseEvent(QMouseEvent *e)
         e->accept();
         return;
     }
-    QAbstractButton::mouseReleaseEvent(e);
+    SkinnedButton::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton)
         redraw(0);
 }
@@ -593,7 +515,7 @@ void chameleonButton::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Space:
-        QAbstractButton::keyPressEvent(e);
+        SkinnedButton::keyPressEvent(e);
         if (!e->isAutoRepeat() && isDown()) {
             m_spaceDown = true;
             redraw(2);
@@ -609,40 +531,32 @@ void chameleonButton::keyPressEvent(QKeyEvent *e)
         focusNextPrevChild(true);
         e->accept();
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (e->modifiers() == Qt::NoModifier) {
-            if (!e->isAutoRepeat())
-                animateClick();
-            e->accept();
-            return;
-        }
-        break;
     default:
-        break;
+        // Return clicks the focused button.
+        SkinnedButton::keyPressEvent(e);
+        return;
     }
-    QAbstractButton::keyPressEvent(e);
 }
 
 void chameleonButton::keyReleaseEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Space && !e->isAutoRepeat())
         m_spaceDown = false;
-    QAbstractButton::keyReleaseEvent(e);
+    SkinnedButton::keyReleaseEvent(e);
     if (e->key() == Qt::Key_Space && !e->isAutoRepeat())
         redraw(0);
 }
 
 void chameleonButton::focusInEvent(QFocusEvent *e)
 {
-    QAbstractButton::focusInEvent(e);
+    SkinnedButton::focusInEvent(e);
     m_look.hasFocus = true;
     redraw(m_look.lastState(), true);
 }
 
 void chameleonButton::focusOutEvent(QFocusEvent *e)
 {
-    QAbstractButton::focusOutEvent(e);
+    SkinnedButton::focusOutEvent(e);
     m_look.hasFocus = false;
     m_spaceDown = false;
     m_middleDown = false;
@@ -651,7 +565,7 @@ void chameleonButton::focusOutEvent(QFocusEvent *e)
 
 void chameleonButton::changeEvent(QEvent *e)
 {
-    QAbstractButton::changeEvent(e);
+    SkinnedButton::changeEvent(e);
     switch (e->type()) {
     case QEvent::EnabledChange:
         m_look.Enabled = isEnabled();

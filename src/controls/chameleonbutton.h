@@ -1,13 +1,11 @@
 #pragma once
 
 #include "controls/chameleonlook.h"
+#include "controls/skinnedbutton.h"
 
-#include <QAbstractButton>
 #include <QImage>
-#include <QList>
 
 class PropertyBag;
-class QShortcut;
 
 // The second skinned push button: fourteen looks (ButtonType) in four colour schemes
 // (ColorScheme), drawn by ChameleonLook; optional normal and hover pictures, embossed text and
@@ -31,7 +29,7 @@ class QShortcut;
 // Properties set before the button is first shown count as its window's design: setting
 // BackColor or ForeColor then also sets BackOver or ForeOver, and ButtonType 5 makes the font
 // bold. Colours are SystemColors values.
-class chameleonButton : public QAbstractButton
+class chameleonButton : public SkinnedButton
 {
     Q_OBJECT
 public:
@@ -52,9 +50,8 @@ public:
     void setMaskColor(quint32 color);
     int ButtonType() const { return m_look.ButtonType; }
     void setButtonType(int type);
-    QString Caption() const { return m_look.Caption; }
+    QString Caption() const override { return m_look.Caption; }
     void setCaption(const QString &caption);
-    // Enabled and Font are the widget's own (isEnabled()/setEnabled(), font()/setFont()).
     bool FontBold() const { return font().bold(); }
     void setFontBold(bool on);
     bool FontItalic() const { return font().italic(); }
@@ -69,10 +66,6 @@ public:
     void setColorScheme(int scheme);
     bool ShowFocusRect() const { return m_look.ShowFocusRect; }
     void setShowFocusRect(bool show);
-    int MousePointer() const { return m_mousePointer; }
-    void setMousePointer(int pointer);
-    QImage MouseIcon() const { return m_mouseIcon; }
-    void setMouseIcon(const QImage &icon);
     bool HandPointer() const { return m_handPointer; }
     void setHandPointer(bool on);
     bool SoftBevel() const { return m_look.SoftBevel; }
@@ -100,9 +93,8 @@ public:
     // Takes the background again (type 11), recomputes colours and layout and draws.
     void Refresh();
 
-    QChar accessKey() const;
-    bool isDefault() const { return m_look.isDefault; }
-    void setDefault(bool on);
+    bool isDefault() const override { return m_look.isDefault; }
+    void setDefault(bool on) override;
     bool isHovered() const { return m_look.hover; }
 
     // The persistent image as last drawn.
@@ -115,16 +107,12 @@ public:
     void readProperties(const PropertyBag &bag);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
     void MouseOver();
     void MouseOut();
-    // A property was set: the window's stored design is out of date.
-    void propertyChanged(const QString &name);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -143,22 +131,19 @@ protected:
 
 private:
     void init(const QString &caption, int buttonType, int colorScheme);
-    void changed(const char *name);
     bool designing() const { return !m_shownOnce; }
     void redraw(int state, bool forced = false);
     void recomputeColors();
     void layOut();
     void captureBackground();
-    void applyCursor();
+    void applyCursor() override;
+    // Colours and drawing again after a change of the look's colours.
+    void restyle();
     void onClicked();
     int currentState() const;
 
     ChameleonLook m_look;
-    QList<QShortcut *> m_defaultKeys;
-    QImage m_mouseIcon;
-    int m_mousePointer = 0;
     bool m_handPointer = false;
     bool m_shownOnce = false;
-    bool m_middleDown = false;
     bool m_spaceDown = false;
 };

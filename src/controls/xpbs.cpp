@@ -1,8 +1,5 @@
 #include "controls/xpbs.h"
 
-#include "controls/accesskey.h"
-#include "controls/buttoncursor.h"
-#include "controls/buttonsound.h"
 #include "controls/propertybag.h"
 #include "platform/desktop/desktopservices.h"
 
@@ -11,20 +8,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QUrl>
 
-XpBs::XpBs(QWidget *parent) : QAbstractButton(parent)
+XpBs::XpBs(QWidget *parent) : SkinnedButton(parent)
 {
     init(QString(), 2);
 }
 
-XpBs::XpBs(const QString &caption, QWidget *parent) : QAbstractButton(parent)
+XpBs::XpBs(const QString &caption, QWidget *parent) : SkinnedButton(parent)
 {
     init(caption, 2);
 }
 
-XpBs::XpBs(const QString &caption, int buttonStyle, QWidget *parent) : QAbstractButton(parent)
+XpBs::XpBs(const QString &caption, int buttonStyle, QWidget *parent) : SkinnedButton(parent)
 {
     init(caption, buttonStyle);
 }
@@ -33,42 +29,23 @@ XpBs::~XpBs() = default;
 
 void XpBs::init(const QString &caption, int buttonStyle)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover, false);
-    setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_look.ButtonStyle = buttonStyle;
     setCaption(caption);
     connect(this, &QAbstractButton::clicked, this, &XpBs::GoToURL);
 }
 
-void XpBs::changed(const char *name)
-{
-    emit propertyChanged(QString::fromLatin1(name));
-}
-
 void XpBs::setCaption(const QString &caption)
 {
     m_look.Caption = caption;
-    setText(caption);
-    // Our own rule, not Qt's: "Save && Exit" has no key, and the key is matched in lower case.
-    const QChar key = accessKey();
-    setShortcut(key.isNull() ? QKeySequence() : QKeySequence::mnemonic(QStringLiteral("&") + key));
-    changed("Caption");
+    applyCaption(caption);
     updateGeometry();
     update();
 }
 
-QChar XpBs::accessKey() const
-{
-    return AccessKey::of(m_look.Caption);
-}
-
 void XpBs::setPicturePosition(int position)
 {
-    m_look.PicturePosition = position;
-    changed("PicturePosition");
+    store(m_look.PicturePosition, position, "PicturePosition");
     updateGeometry();
     update();
 }
@@ -93,16 +70,14 @@ void XpBs::setPicture(const QImage &picture)
 
 void XpBs::setPictureWidth(int width)
 {
-    m_look.PictureWidth = width;
-    changed("PictureWidth");
+    store(m_look.PictureWidth, width, "PictureWidth");
     updateGeometry();
     update();
 }
 
 void XpBs::setPictureHeight(int height)
 {
-    m_look.PictureHeight = height;
-    changed("PictureHeight");
+    store(m_look.PictureHeight, height, "PictureHeight");
     updateGeometry();
     update();
 }
@@ -117,119 +92,89 @@ void XpBs::setPictureSize(int size)
 
 void XpBs::setPictureHover(const QImage &picture)
 {
-    m_look.PictureHover = picture;
-    changed("PictureHover");
-}
-
-void XpBs::setMouseIcon(const QImage &icon)
-{
-    m_mouseIcon = icon;
-    ButtonCursor::apply(this, m_mousePointer, m_mouseIcon);
-    changed("MouseIcon");
-}
-
-void XpBs::setMousePointer(int pointer)
-{
-    m_mousePointer = pointer;
-    ButtonCursor::apply(this, m_mousePointer, m_mouseIcon);
-    changed("MousePointer");
+    store(m_look.PictureHover, picture, "PictureHover");
 }
 
 void XpBs::setShowFocusRect(bool show)
 {
-    m_look.ShowFocusRect = show;
-    changed("ShowFocusRect");
+    store(m_look.ShowFocusRect, show, "ShowFocusRect");
     update();
 }
 
 void XpBs::setURL(const QString &url)
 {
-    m_look.URL = url;
-    changed("URL");
+    store(m_look.URL, url, "URL");
 }
 
 void XpBs::setXPColor_Pressed(quint32 color)
 {
-    m_look.XPColor_Pressed = color;
-    changed("XPColor_Pressed");
+    store(m_look.XPColor_Pressed, color, "XPColor_Pressed");
 }
 
 void XpBs::setXPColor_Hover(quint32 color)
 {
-    m_look.XPColor_Hover = color;
-    changed("XPColor_Hover");
+    store(m_look.XPColor_Hover, color, "XPColor_Hover");
 }
 
 void XpBs::setXPDefaultColors(bool on)
 {
-    m_look.XPDefaultColors = on;
-    changed("XPDefaultColors");
+    store(m_look.XPDefaultColors, on, "XPDefaultColors");
 }
 
 void XpBs::setBackColor(quint32 color)
 {
-    m_look.BackColor = color;
-    changed("BackColor");
+    store(m_look.BackColor, color, "BackColor");
     update();
 }
 
 void XpBs::setForeColor(quint32 color)
 {
-    m_look.ForeColor = color;
-    changed("ForeColor");
+    store(m_look.ForeColor, color, "ForeColor");
     update();
 }
 
 void XpBs::setSoundOver(const QString &path)
 {
-    m_look.SoundOver = path;
-    changed("SoundOver");
+    store(m_look.SoundOver, path, "SoundOver");
 }
 
 void XpBs::setSoundClick(const QString &path)
 {
-    m_look.SoundClick = path;
-    changed("SoundClick");
+    store(m_look.SoundClick, path, "SoundClick");
 }
 
 void XpBs::setDefCurHand(bool on)
 {
-    m_look.DefCurHand = on;
-    changed("DefCurHand");
+    store(m_look.DefCurHand, on, "DefCurHand");
 }
 
 void XpBs::setXPShowBorderAlways(bool on)
 {
-    m_look.XPShowBorderAlways = on;
-    changed("XPShowBorderAlways");
+    store(m_look.XPShowBorderAlways, on, "XPShowBorderAlways");
 }
 
 void XpBs::setMaskColor(quint32 color)
 {
-    m_look.MaskColor = color;
-    changed("MaskColor");
+    store(m_look.MaskColor, color, "MaskColor");
     update();
 }
 
 void XpBs::setTransparentBG(bool on)
 {
-    m_look.TransparentBG = on;
-    changed("TransparentBG");
+    store(m_look.TransparentBG, on, "TransparentBG");
     captureBackground();
     update();
 }
 
 void XpBs::setBEVEL(qint16 rings)
 {
-    m_look.BEVEL = rings;
-    changed("BEVEL");
+    store(m_look.BEVEL, rings, "BEVEL");
     update();
 }
 
 void XpBs::setBEVELDEPTH(qint16 step)
 {
-    m_look.BEVELDEPTH = step;
-    changed("BEVELDEPTH");
+    store(m_look.BEVELDEPTH, step, "BEVELDEPTH");
     update();
 }
 
@@ -238,22 +183,7 @@ void XpBs::setDefault(bool on)
     if (m_default == on)
         return;
     m_default = on;
-    if (on && !m_returnShortcut) {
-        // Return anywhere in the window, unless a focused button takes it for itself.
-        m_returnShortcut = new QShortcut(QKeySequence(Qt::Key_Return), this);
-        m_enterShortcut = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-        for (QShortcut *s : {m_returnShortcut, m_enterShortcut}) {
-            s->setContext(Qt::WindowShortcut);
-            connect(s, &QShortcut::activated, this, [this] {
-                if (isEnabled() && isVisible())
-                    animateClick();
-            });
-        }
-    }
-    if (m_returnShortcut) {
-        m_returnShortcut->setEnabled(on);
-        m_enterShortcut->setEnabled(on);
-    }
+    setDefaultKeys(on);
     update();
 }
 
@@ -312,8 +242,7 @@ void XpBs::applyRegion()
 
 void XpBs::playClickSound()
 {
-    if (ButtonSound *sound = ButtonSound::current())
-        sound->play(m_look.SoundClick);
+    playSound(m_look.SoundClick);
 }
 
 void XpBs::writeProperties(PropertyBag &bag) const
@@ -330,8 +259,8 @@ void XpBs::writeProperties(PropertyBag &bag) const
     bag.write(QStringLiteral("PictureHover"), m_look.PictureHover);
     bag.write(QStringLiteral("Enabled"), isEnabled());
     bag.write(QStringLiteral("Font"), font());
-    bag.write(QStringLiteral("MouseIcon"), m_mouseIcon);
-    bag.write(QStringLiteral("MousePointer"), m_mousePointer);
+    bag.write(QStringLiteral("MouseIcon"), MouseIcon());
+    bag.write(QStringLiteral("MousePointer"), MousePointer());
     bag.write(QStringLiteral("ShowFocusRect"), m_look.ShowFocusRect);
     bag.write(QStringLiteral("URL"), m_look.URL);
     bag.write(QStringLiteral("XPColor_Pressed"), m_look.XPColor_Pressed);
@@ -397,9 +326,8 @@ void XpBs::readProperties(const PropertyBag &bag)
     setEnabled(flag("Enabled", true));
     if (bag.contains(QStringLiteral("Font")))
         setFont(bag.read(QStringLiteral("Font")).value<QFont>());
-    m_mouseIcon = picture("MouseIcon");
-    m_mousePointer = integer("MousePointer", 0);
-    ButtonCursor::apply(this, m_mousePointer, m_mouseIcon);
+    setMouseCursorFields(integer("MousePointer", 0), picture("MouseIcon"));
+    applyCursor();
     setCaption(m_look.Caption);
     applyRegion();
     captureBackground();
@@ -426,25 +354,6 @@ QSize XpBs::sizeHint() const
     return QSize(std::max(content.width() + 8 + 12, 23), std::max(content.height() + 8 + 6, 23));
 }
 
-QSize XpBs::minimumSizeHint() const
-{
-    return QSize(10, 10);
-}
-
-bool XpBs::event(QEvent *e)
-{
-    if (e->type() == QEvent::ShortcutOverride) {
-        // The focused button takes Return itself, before any default button's shortcut.
-        auto *key = static_cast<QKeyEvent *>(e);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
-            e->accept();
-            return true;
-        }
-    }
-    return QAbstractButton::event(e);
-}
-
 void XpBs::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -453,7 +362,7 @@ void XpBs::paintEvent(QPaintEvent *)
 
 void XpBs::resizeEvent(QResizeEvent *e)
 {
-    QAbstractButton::resizeEvent(e);
+    SkinnedButton::resizeEvent(e);
     if (width() < 10 || height() < 10) {
         resize(std::max(width(), 10), std::max(height(), 10));
         return;
@@ -465,21 +374,21 @@ void XpBs::resizeEvent(QResizeEvent *e)
 
 void XpBs::moveEvent(QMoveEvent *e)
 {
-    QAbstractButton::moveEvent(e);
+    SkinnedButton::moveEvent(e);
     if (m_look.TransparentBG)
         captureBackground();
 }
 
 void XpBs::showEvent(QShowEvent *e)
 {
-    QAbstractButton::showEvent(e);
+    SkinnedButton::showEvent(e);
     applyRegion();
     captureBackground();
 }
 
 void XpBs::hideEvent(QHideEvent *e)
 {
-    QAbstractButton::hideEvent(e);
+    SkinnedButton::hideEvent(e);
     setHover(false);
 }
 
@@ -499,13 +408,13 @@ void XpBs::setHover(bool hover)
 
 void XpBs::enterEvent(QEnterEvent *e)
 {
-    QAbstractButton::enterEvent(e);
+    SkinnedButton::enterEvent(e);
     setHover(true);
 }
 
 void XpBs::leaveEvent(QEvent *e)
 {
-    QAbstractButton::leaveEvent(e);
+    SkinnedButton::leaveEvent(e);
     setHover(false);
 }
 
@@ -518,13 +427,13 @@ void XpBs::mousePressEvent(QMouseEvent *e)
         e->accept();
         return;
     }
-    QAbstractButton::mousePressEvent(e);
+    SkinnedButton::mousePressEvent(e);
 }
 
 void XpBs::mouseMoveEvent(QMouseEvent *e)
 {
     setHover(rect().contains(e->position().toPoint()));
-    QAbstractButton::mouseMoveEvent(e);
+    SkinnedButton::mouseMoveEvent(e);
 }
 
 void XpBs::mouseReleaseEvent(QMouseEvent *e)
@@ -544,20 +453,14 @@ void XpBs::mouseReleaseEvent(QMouseEvent *e)
     }
     if (e->button() == Qt::LeftButton && isDown() && inside)
         playClickSound();
-    QAbstractButton::mouseReleaseEvent(e);
+    SkinnedButton::mouseReleaseEvent(e);
 }
 
 void XpBs::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier)
         m_spaceHover = true;
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        if (!e->isAutoRepeat())
-            animateClick();
-        e->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
+    SkinnedButton::keyPressEvent(e);
 }
 
 void XpBs::keyReleaseEvent(QKeyEvent *e)
@@ -568,12 +471,12 @@ void XpBs::keyReleaseEvent(QKeyEvent *e)
             playClickSound();
         update();
     }
-    QAbstractButton::keyReleaseEvent(e);
+    SkinnedButton::keyReleaseEvent(e);
 }
 
 void XpBs::focusInEvent(QFocusEvent *e)
 {
-    QAbstractButton::focusInEvent(e);
+    SkinnedButton::focusInEvent(e);
     update();
 }
 
@@ -581,13 +484,13 @@ void XpBs::focusOutEvent(QFocusEvent *e)
 {
     m_spaceHover = false;
     m_middleDown = false;
-    QAbstractButton::focusOutEvent(e);
+    SkinnedButton::focusOutEvent(e);
     update();
 }
 
 void XpBs::changeEvent(QEvent *e)
 {
-    QAbstractButton::changeEvent(e);
+    SkinnedButton::changeEvent(e);
     switch (e->type()) {
     case QEvent::EnabledChange:
         if (!isEnabled()) {

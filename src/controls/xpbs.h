@@ -1,18 +1,18 @@
 #pragma once
 
+#include "controls/skinnedbutton.h"
 #include "controls/xpbslook.h"
 
-#include <QAbstractButton>
 #include <QImage>
 
 class DesktopServices;
 class PropertyBag;
-class QShortcut;
 
 // The skinned push button of the main window, the post-save windows, the large-file warning and
 // the Options window. It draws itself completely (XpBsLook): face, border in one of five styles,
 // an optional picture, the caption with its access key and the focus mark; it lights up under the
-// mouse, plays SoundClick on a click and opens URL when clicked.
+// mouse, plays SoundClick on a click (on the player its window hands it, see SkinnedButton) and
+// opens URL when clicked.
 //
 // Which look a window should use:
 //  - the main window: ButtonStyle 3 (rounded XP face) with the window's dark BackColor and a
@@ -28,7 +28,7 @@ class QShortcut;
 //
 // Property names are those of the stored design (readProperties/writeProperties); colours are
 // SystemColors values, so the defaults follow the desktop's palette.
-class XpBs : public QAbstractButton
+class XpBs : public SkinnedButton
 {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     XpBs(const QString &caption, int buttonStyle, QWidget *parent = nullptr);
     ~XpBs() override;
 
-    QString Caption() const { return m_look.Caption; }
+    QString Caption() const override { return m_look.Caption; }
     void setCaption(const QString &caption);
     int PicturePosition() const { return m_look.PicturePosition; }
     void setPicturePosition(int position);
@@ -55,11 +55,6 @@ public:
     int OriginalPicSizeH() const { return m_look.OriginalPicSizeH; }
     QImage PictureHover() const { return m_look.PictureHover; }
     void setPictureHover(const QImage &picture);
-    // Enabled and Font are the widget's own (isEnabled()/setEnabled(), font()/setFont()).
-    QImage MouseIcon() const { return m_mouseIcon; }
-    void setMouseIcon(const QImage &icon);
-    int MousePointer() const { return m_mousePointer; }
-    void setMousePointer(int pointer);
     bool ShowFocusRect() const { return m_look.ShowFocusRect; }
     void setShowFocusRect(bool show);
     QString URL() const { return m_look.URL; }
@@ -99,10 +94,8 @@ public:
     // Opens URL through the desktop: a mail address or any other address; an empty URL does nothing.
     void GoToURL();
 
-    // The access key of the caption in lower case, null when it has none.
-    QChar accessKey() const;
-    bool isDefault() const { return m_default; }
-    void setDefault(bool on);
+    bool isDefault() const override { return m_default; }
+    void setDefault(bool on) override;
     bool isHovered() const { return m_hover; }
     // The desktop that opens URL; without one the desktop's own (xdg-open) does.
     void setDesktopServices(DesktopServices *desktop) { m_desktop = desktop; }
@@ -116,17 +109,13 @@ public:
     void readProperties(const PropertyBag &bag);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
     // The mouse came over the button; left it (with the keyboard modifiers of the last press).
     void MouseIn(Qt::KeyboardModifiers modifiers);
     void MouseOut(Qt::KeyboardModifiers modifiers);
-    // A property was set: the window's stored design is out of date.
-    void propertyChanged(const QString &name);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -145,7 +134,6 @@ protected:
 
 private:
     void init(const QString &caption, int buttonStyle);
-    void changed(const char *name);
     void setHover(bool hover);
     XpBsLook::State state() const;
     void captureBackground();
@@ -154,15 +142,10 @@ private:
 
     XpBsLook m_look;
     QImage m_background;
-    QImage m_mouseIcon;
-    int m_mousePointer = 0;
     QString m_tag;
     DesktopServices *m_desktop = nullptr;
-    QShortcut *m_returnShortcut = nullptr;
-    QShortcut *m_enterShortcut = nullptr;
     Qt::KeyboardModifiers m_pressModifiers;
     bool m_hover = false;
     bool m_spaceHover = false;
-    bool m_middleDown = false;
     bool m_default = false;
 };

@@ -78,8 +78,16 @@ void Form1::refresh()
 void Form1::showModal(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
                       const LcdDisplay *lcd1, QWidget *owner)
 {
+    showModalWithClickSounds(status, paths, desktop, lcd1, owner, nullptr);
+}
+
+void Form1::showModalWithClickSounds(ConversionStatus *status, const TakePaths *paths,
+                                     DesktopServices *desktop, const LcdDisplay *lcd1, QWidget *owner,
+                                     SoundPlayer *buttonSounds)
+{
     // Guarded: the owner may be destroyed while the modal loop runs, taking the window with it.
     QPointer<Form1> window = new Form1(status, paths, desktop, lcd1, owner);
+    SkinnedButton::setSoundPlayer(window, buttonSounds);
     window->exec();
     delete window;
 }

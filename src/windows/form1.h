@@ -7,8 +7,9 @@ class DesktopServices;
 class LcdDisplay;
 class QLabel;
 class QProgressBar;
-class XpBs;
+class SoundPlayer;
 class StatusBox;
+class XpBs;
 struct TakePaths;
 
 // The conversion window: shows a ConversionStatus (the encoder watch writes it) and offers the
@@ -22,9 +23,13 @@ public:
           QWidget *parent = nullptr);
 
     // Shows a conversion window modally over owner (may be null) and returns when it has closed;
-    // the receiver of EncoderRunner::conversionWindowRequested.
+    // the receiver of EncoderRunner::conversionWindowRequested. Its buttons play no click sounds.
     static void showModal(ConversionStatus *status, const TakePaths *paths, DesktopServices *desktop,
                           const LcdDisplay *lcd1, QWidget *owner);
+    // The same, with the buttons' click sounds played on buttonSounds.
+    static void showModalWithClickSounds(ConversionStatus *status, const TakePaths *paths,
+                                         DesktopServices *desktop, const LcdDisplay *lcd1, QWidget *owner,
+                                         SoundPlayer *buttonSounds);
 
     QLabel *Label8() const { return m_label[0]; }
     QLabel *Label1() const { return m_label[1]; }

@@ -111,6 +111,7 @@ private slots:
     void endWithoutQuestionsKeepsTheTake();
     void buttonsCarryNamesAndTooltips_data();
     void buttonsCarryNamesAndTooltips();
+    void everyClickSoundGoesToTheGivenPlayer();
     void recordButtonResetsFirst();
     void keptTakeAtRecordResetOrTimedStart_data();
     void keptTakeAtRecordResetOrTimedStart();
@@ -538,6 +539,23 @@ void TestMainWindow::buttonsCarryNamesAndTooltips()
     QVERIFY2(b, qPrintable(name));
     QCOMPARE(b->toolTip(), tip);
     QCOMPARE(b->accessibleName(), tip);
+}
+
+void TestMainWindow::everyClickSoundGoesToTheGivenPlayer()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->showWavPostSaveWindow();
+    auto *postSave = w->window()->findChild<WavPostSaveWindow *>();
+    QVERIFY(postSave);
+    // The main window's own buttons, the Options window's and the post-save window's.
+    for (QWidget *window : {static_cast<QWidget *>(w->window()), static_cast<QWidget *>(w->optionsWindow()),
+                            static_cast<QWidget *>(postSave)}) {
+        const QList<XpBs *> buttons = window->findChildren<XpBs *>();
+        QVERIFY(!buttons.isEmpty());
+        for (XpBs *b : buttons)
+            QVERIFY2(b->soundPlayer() == &rig.soundPlayer, qPrintable(b->objectName()));
+    }
 }
 
 void TestMainWindow::recordButtonResetsFirst()

@@ -1,11 +1,9 @@
 #include "buttontestkit.h"
-#include "controls/accesskey.h"
-#include "controls/paplaybuttonsound.h"
 #include "controls/propertybag.h"
 #include "controls/xpbs.h"
 #include "controls/xpbslook.h"
-#include "fakes/fakebuttonsound.h"
 #include "fakes/fakedesktop.h"
+#include "fakes/fakesoundplayer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,7 +49,6 @@ class TestXpBs : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void colourOperations_data();
     void colourOperations();
@@ -68,33 +65,17 @@ private slots:
     void pictureSizes();
     void pictureMaskHoverLiftAndShadow();
     void disabledCaptionIsEmbossed();
-    void accessKeys_data();
-    void accessKeys();
 
-    void pressInsideReleaseOutsideGivesNoClick();
     void clickPlaysTheSoundAndOpensTheUrl_data();
     void clickPlaysTheSoundAndOpensTheUrl();
-    void rightButtonNeitherPressesNorClicks();
-    void heldSpaceClicksOnce();
-    void keyboardReachesAndPressesIt();
-    void defaultButtonTakesReturn();
+    void focusShowsTheBlueRing();
     void hoverSignalsAndLook();
-    void clickSoundsPlayFromFilesAndResources();
     void storedDesignOrderAndDefaults();
-
-private:
-    FakeButtonSound m_sound;
 };
 
 void TestXpBs::initTestCase()
 {
     QApplication::setPalette(classicPalette());
-    ButtonSound::setCurrent(&m_sound);
-}
-
-void TestXpBs::cleanupTestCase()
-{
-    ButtonSound::setCurrent(nullptr);
 }
 
 void TestXpBs::colourOperations_data()
@@ -413,46 +394,18 @@ void TestXpBs::disabledCaptionIsEmbossed()
     QVERIFY(disabledLight > 240);
 }
 
-void TestXpBs::accessKeys_data()
-{
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("key");
-    QTest::newRow("Save &As") << "Save &As"
-                              << "a";
-    QTest::newRow("Save && Exit") << "Save && Exit"
-                                  << "";
-    QTest::newRow("at the end") << "Save&"
-                                << "";
-    QTest::newRow("one character") << "&"
-                                   << "";
-    QTest::newRow("no ampersand") << "Record"
-                                  << "";
-    QTest::newRow("after a literal ampersand") << "R&&B &Mix"
-                                               << "m";
-    QTest::newRow("a digit") << "MP&3"
-                             << "3";
-}
-
-void TestXpBs::accessKeys()
-{
-    QFETCH(QString, caption);
-    QFETCH(QString, key);
-    QCOMPARE(AccessKey::of(caption).isNull() ? QString() : QString(AccessKey::of(caption)), key);
-    XpBs button(caption);
-    QCOMPARE(button.text(), caption);
-    QCOMPARE(button.shortcut(), key.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Alt+") + key));
-}
-
 // --- the widget --------------------------------------------------------------------------------
 
 namespace {
 
-// Three buttons in a shown, active window; the middle one under test.
+// Three buttons in a shown, active window; the middle one under test, its clicks sounding
+// through `sound`.
 struct Panel {
     QWidget window;
     XpBs *first;
     XpBs *button;
     XpBs *last;
+    FakeSoundPlayer sound;
 
     explicit Panel(int style = 3)
     {
@@ -464,6 +417,7 @@ struct Panel {
             b->setFixedSize(90, 26);
             layout->addWidget(b);
         }
+        button->setSoundPlayer(&sound);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -472,19 +426,6 @@ struct Panel {
 };
 
 } // namespace
-
-void TestXpBs::pressInsideReleaseOutsideGivesNoClick()
-{
-    Panel panel;
-    m_sound.played.clear();
-    QSignalSpy clicked(panel.button, &QAbstractButton::clicked);
-    QTest::mousePress(panel.button, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(panel.button->isDown());
-    QTest::mouseRelease(panel.button, Qt::LeftButton, {}, QPoint(200, 10));
-    QCOMPARE(clicked.size(), 0);
-    QVERIFY(m_sound.played.isEmpty());
-    QVERIFY(!panel.button->isDown());
-}
 
 void TestXpBs::clickPlaysTheSoundAndOpensTheUrl_data()
 {
@@ -500,14 +441,13 @@ void TestXpBs::clickPlaysTheSoundAndOpensTheUrl()
     FakeDesktop desktop;
     panel.button->setDesktopServices(&desktop);
     panel.button->setURL(QStringLiteral("mailto:someone@example.org"));
-    m_sound.played.clear();
     QSignalSpy clicked(panel.button, &QAbstractButton::clicked);
     QTest::mousePress(panel.button, mouseButton, {}, QPoint(10, 10));
     // Pressed, the rounded face turns darker.
     QVERIFY(at(panel.button->image(), 45, 13).lightness() < 235);
     QTest::mouseRelease(panel.button, mouseButton, {}, QPoint(10, 10));
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(m_sound.played, QStringList{QStringLiteral(":/sounds/click.wav")});
+    QCOMPARE(panel.sound.played, QStringList{QStringLiteral(":/sounds/click.wav")});
     QCOMPARE(desktop.urls, QStringList{QStringLiteral("mailto:someone@example.org")});
 
     // Without an address a click opens nothing.
@@ -517,38 +457,7 @@ void TestXpBs::clickPlaysTheSoundAndOpensTheUrl()
     QCOMPARE(desktop.urls.size(), 1);
 }
 
-void TestXpBs::rightButtonNeitherPressesNorClicks()
-{
-    Panel panel;
-    QSignalSpy clicked(panel.button, &QAbstractButton::clicked);
-    QTest::mousePress(panel.button, Qt::RightButton);
-    QVERIFY(!panel.button->isDown());
-    QTest::mouseRelease(panel.button, Qt::RightButton);
-    QCOMPARE(clicked.size(), 0);
-}
-
-void TestXpBs::heldSpaceClicksOnce()
-{
-    Panel panel;
-    XpBs *b = panel.button;
-    b->setFocus();
-    m_sound.played.clear();
-    QSignalSpy clicked(b, &QAbstractButton::clicked);
-    QTest::keyPress(b, Qt::Key_Space);
-    QVERIFY(b->isDown());
-    for (int i = 0; i < 5; ++i) {
-        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QApplication::sendEvent(b, &repeatPress);
-        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QApplication::sendEvent(b, &repeatRelease);
-    }
-    QCOMPARE(clicked.size(), 0);
-    QTest::keyRelease(b, Qt::Key_Space);
-    QCOMPARE(clicked.size(), 1);
-    QCOMPARE(m_sound.played.size(), 1);
-}
-
-void TestXpBs::keyboardReachesAndPressesIt()
+void TestXpBs::focusShowsTheBlueRing()
 {
     Panel panel;
     XpBs *b = panel.button;
@@ -559,35 +468,6 @@ void TestXpBs::keyboardReachesAndPressesIt()
     // The blue focus ring: a light line under the top edge.
     QCOMPARE(at(b->image(), 45, 1), rgb(205, 235, 255));
     QVERIFY(b->image() != unfocused);
-
-    QSignalSpy clicked(b, &QAbstractButton::clicked);
-    QTest::keyClick(b, Qt::Key_Return);
-    QTRY_COMPARE(clicked.size(), 1);
-    QTest::keyClick(&panel.window, Qt::Key_A, Qt::AltModifier);
-    QTRY_COMPARE(clicked.size(), 2);
-    b->setEnabled(false);
-    QTest::keyClick(&panel.window, Qt::Key_A, Qt::AltModifier);
-    QTest::qWait(150);
-    QCOMPARE(clicked.size(), 2);
-}
-
-void TestXpBs::defaultButtonTakesReturn()
-{
-    Panel panel;
-    panel.last->setDefault(true);
-    QSignalSpy lastClicked(panel.last, &QAbstractButton::clicked);
-    QSignalSpy firstClicked(panel.first, &QAbstractButton::clicked);
-    QWidget *other = new QWidget(&panel.window);
-    other->setFocusPolicy(Qt::StrongFocus);
-    panel.window.layout()->addWidget(other);
-    other->setFocus();
-    QTest::keyClick(other, Qt::Key_Return);
-    QTRY_COMPARE(lastClicked.size(), 1);
-    // A focused button takes Return for itself.
-    panel.first->setFocus();
-    QTest::keyClick(panel.first, Qt::Key_Return);
-    QTRY_COMPARE(firstClicked.size(), 1);
-    QCOMPARE(lastClicked.size(), 1);
 }
 
 void TestXpBs::hoverSignalsAndLook()
@@ -607,23 +487,6 @@ void TestXpBs::hoverSignalsAndLook()
     QCOMPARE(out.size(), 1);
     QCOMPARE(out.at(0).at(0).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     QCOMPARE(at(b->image(), 2, 2), kFace);
-}
-
-void TestXpBs::clickSoundsPlayFromFilesAndResources()
-{
-    PaplayButtonSound sound;
-    const QString click = sound.playableFile(XpBsLook::defaultSoundClick());
-    QVERIFY(!click.isEmpty());
-    QFile file(click);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.read(4), QByteArray("RIFF"));
-    QCOMPARE(sound.playableFile(XpBsLook::defaultSoundClick()), click); // copied out once
-    QVERIFY(!sound.playableFile(XpBsLook::defaultSoundOver()).isEmpty());
-    // Missing files are silent: nothing is started.
-    QVERIFY(sound.playableFile(QStringLiteral("/nonexistent/click.wav")).isEmpty());
-    QVERIFY(!sound.play(QStringLiteral("/nonexistent/click.wav")));
-    QVERIFY(!sound.play(QStringLiteral(":/sounds/none.wav")));
-    QVERIFY(!sound.play(QString()));
 }
 
 void TestXpBs::storedDesignOrderAndDefaults()

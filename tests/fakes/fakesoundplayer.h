@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Records the sounds it was asked to play.
+// Records the sounds it was asked to play instead of playing them, so that no click or test sound
+// of a test reaches the shared test sink.
 class FakeSoundPlayer : public SoundPlayer
 {
 public:

@@ -25,6 +25,8 @@ MainWindowRig::MainWindowRig(Sound sound)
     services.programDir = dir.path();
     // Never the user's own music folder.
     services.recordingsDir = dir.filePath(QStringLiteral("Music/Vorlin"));
+    // Clicks are recorded, never played: on the test server they would sound in a take.
+    services.buttonSounds = &soundPlayer;
     if (sound == Sound::Server) {
         // The device spools into this rig's own folder, where the window also looks for left-over takes.
         qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));

@@ -30,7 +30,7 @@ class PulseSoundPlayer;
 // the test sound server, with the system clock and the meter running, and the source wizard lists
 // the server's inputs and plays there, spooling into a cache folder of the rig's own
 // (XDG_CACHE_HOME); no take is left over from an earlier run; prompts, desktop and user settings are still
-// fakes.
+// fakes. In both the skinned buttons' click sounds go to soundPlayer, never to the sound server.
 //
 // The hotkeys and the tray icon are fakes that register and show everything; they are not in the
 // journal unless a test hands it to them. A test may point services.hotkeys or services.tray at

@@ -2,8 +2,8 @@
 #include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
 #include "core/takepaths.h"
-#include "fakes/fakebuttonsound.h"
 #include "fakes/fakedesktop.h"
+#include "fakes/fakesoundplayer.h"
 #include "fakes/fakeusersettings.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
@@ -29,8 +29,6 @@ class TestPostSaveWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void conversionWindowFollowsItsModel();
@@ -45,24 +43,13 @@ private slots:
     void largeFileWarningClosesOnReturn();
 
 private:
-    FakeButtonSound m_sound;
+    FakeSoundPlayer m_sound;
     std::unique_ptr<LcdDisplay> m_lcd1;
     TakePaths m_paths;
     FakeDesktop m_desktop;
     FakeUserSettings m_settings;
     ConversionStatus m_status;
 };
-
-void TestPostSaveWindows::initTestCase()
-{
-    // Clicks sound through this instead of the shared test sink.
-    ButtonSound::setCurrent(&m_sound);
-}
-
-void TestPostSaveWindows::cleanupTestCase()
-{
-    ButtonSound::setCurrent(nullptr);
-}
 
 void TestPostSaveWindows::init()
 {
@@ -284,9 +271,9 @@ void TestPostSaveWindows::fileButtonsLookDisabledUntilDone()
 void TestPostSaveWindows::buttonsAnswerTheKeyboard()
 {
     WavPostSaveWindow window(&m_paths, &m_desktop, m_lcd1.get());
+    SkinnedButton::setSoundPlayer(&window, &m_sound);
     window.present();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    m_sound.played.clear();
     QTest::keyClick(&window, Qt::Key_L, Qt::AltModifier);
     QTRY_COMPARE(m_desktop.files, QStringList{u"/takes/song.wav"_s});
     QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);

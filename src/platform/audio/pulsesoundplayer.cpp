@@ -4,10 +4,15 @@
 #include "platform/audio/pulseconnection.h"
 #include "platform/audio/pulseplaystream.h"
 #include "platform/audio/wavfile.h"
+#include "platform/resources.h"
 
 #include <QFile>
 
-PulseSoundPlayer::PulseSoundPlayer() = default;
+PulseSoundPlayer::PulseSoundPlayer()
+{
+    // The buttons' sounds are compiled in (":/sounds/click.wav").
+    registerResources();
+}
 
 PulseSoundPlayer::~PulseSoundPlayer()
 {

@@ -1,5 +1,6 @@
 #include "platform/audio/pulsesoundplayer.h"
 #include "platform/audio/pulsesoundsources.h"
+#include "platform/audio/wavfile.h"
 #include "wizards/testsound.h"
 
 #include "testenv.h"
@@ -19,6 +20,7 @@ private slots:
     void playsTheChimeWithoutWaiting();
     void silentOnWhatCannotBePlayed_data();
     void silentOnWhatCannotBePlayed();
+    void compiledInSoundsPlay();
 
 private:
     QTemporaryDir m_dir;
@@ -90,6 +92,30 @@ void TestPulseSoundPlayer::silentOnWhatCannotBePlayed()
     }
     PulseSoundPlayer player;
     player.play(path);
+    QVERIFY(!player.isPlaying());
+}
+
+void TestPulseSoundPlayer::compiledInSoundsPlay()
+{
+    // The buttons' sounds are resources in a sample format the player takes.
+    for (const char *name : {":/sounds/click.wav", ":/sounds/over.wav"}) {
+        QFile file(QString::fromLatin1(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), name);
+        WavFile::Info info;
+        QVERIFY2(WavFile::readHeader(&file, &info), name);
+        QCOMPARE(info.formatTag, 1);
+        QVERIFY(info.format.bitsPerSample == 8 || info.format.bitsPerSample == 16);
+    }
+    // A click lasts a few milliseconds, too short to catch playing; the chime is played by its
+    // resource name instead.
+    PulseSoundPlayer player;
+    player.play(QStringLiteral(":/sounds/test.wav"));
+    QVERIFY(player.isPlaying());
+    player.stop();
+    // A resource that is not there is silent.
+    player.play(QStringLiteral(":/sounds/none.wav"));
+    QVERIFY(!player.isPlaying());
+    player.play(QString());
     QVERIFY(!player.isPlaying());
 }
 
