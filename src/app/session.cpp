@@ -197,7 +197,7 @@ void Session::connectButtons()
         connect(button(QString::fromLatin1(name)), &XpBs::clicked, this, slot);
     };
     clicked("Command2", [this] {
-        if (m_recorder->doreset())
+        if (m_recorder->resetForNewTake())
             m_recorder->dorecord();
     });
     clicked("Command3", [this] {

@@ -218,7 +218,9 @@ void Automation::doautosave()
     m_recorder->closeAll();
     m_recorder->stopLengthPoll();
 
-    if (m_options->intOption(Opt::AutoConvertMp3) == 1 && m_options->boolOption(Opt::OutputMp3)) {
+    const bool convert =
+        m_options->intOption(Opt::AutoConvertMp3) == 1 && m_options->boolOption(Opt::OutputMp3);
+    if (convert) {
         const QString mp3 = TakePaths::mp3PathFor(path);
         // The chosen MP3 quality, as for a saved take: without switches the encoder picks its own
         // rate from the take's format (32 kbps and no header for 22 kHz mono).
@@ -226,18 +228,23 @@ void Automation::doautosave()
         paths.LastMp3Path = mp3;
         m_host->watchencoder(path);
         paths.LastMp3Dir = Recorder::GetPath(paths.LastSavedPath);
-        m_host->showConversionWindow();
     }
 
     paths.LastSavedDir = Recorder::GetPath(paths.LastSavedPath);
+    // Ready for the next take before the conversion window shows: a take started from a hotkey or
+    // the tray while that window is open records, and nothing after the window resets it.
     m_recorder->doreset();
+    if (convert)
+        m_host->showConversionWindow();
 
     if (m_options->intOption(Opt::Unattended) != 1)
         return;
 
     if (m_options->unattendedCount() > m_takeNumber) {
         ++m_takeNumber;
-        m_recorder->dorecordAutomatic();
+        // Unless a take was started by hand while the conversion window was open: that one is it.
+        if (!m_recorder->isRecordingTake())
+            m_recorder->dorecordAutomatic();
         return;
     }
 

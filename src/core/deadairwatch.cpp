@@ -17,6 +17,12 @@ DeadAirWatch::DeadAirWatch(Recorder *recorder, MciChannel *device, StatusPanel *
     : QObject(parent), m_recorder(recorder), m_device(device), m_panel(panel), m_tray(tray), m_clock(clock),
       m_timer(makeNamedTimer(this, "DeadAirTimer", CheckIntervalMs, false, &DeadAirWatch::check))
 {
+    // The warning belongs to the take: it goes when the take stops, not at the next check (which a
+    // window of the stop, open for minutes, would otherwise find the line still showing).
+    connect(m_recorder, &Recorder::takeStopped, this, [this] {
+        m_lastTakeCheck = QDateTime();
+        clear();
+    });
     m_timer->start();
 }
 

@@ -228,12 +228,24 @@ bool Recorder::isRecording() const
     return m_mode == QLatin1String("recording") && m_timer3->isActive();
 }
 
+namespace {
+const char *const kDiscardQuestion = "The current recording has not been saved. Discard it?";
+} // namespace
+
 bool Recorder::confirmDiscard()
 {
     if (!hasKeptTake())
         return true;
-    return m_prompts->question(QStringLiteral("The current recording has not been saved. Discard it?"),
-                               Prompts::Icon::Warning);
+    return m_prompts->question(QString::fromLatin1(kDiscardQuestion), Prompts::Icon::Warning);
+}
+
+bool Recorder::resetForNewTake()
+{
+    // A kept take is asked about by doreset itself: one question either way.
+    if (hasUnsavedTake() && !hasKeptTake() &&
+        !m_prompts->question(QString::fromLatin1(kDiscardQuestion), Prompts::Icon::Warning))
+        return false;
+    return doreset();
 }
 
 void Recorder::dorecordAutomatic()
@@ -303,6 +315,15 @@ void Recorder::dostop()
 {
     noteTakeStopped();
     m_stopReason.clear();
+    // The take ends here, with its clocks, before any message or window of the stop: the unattended
+    // notice waits for its OK and the autosave's conversion window may stay open for minutes, and
+    // neither may record on or autostop a take that was stopped.
+    if (m_automation)
+        m_automation->disarmAutostop();
+    m_timer3->stop();
+    m_playing = false;
+    stopCapture();
+
     bool unattendedStopped = false;
     if (m_settings->unattended()) {
         m_settings->clearUnattended();
@@ -325,12 +346,6 @@ void Recorder::dostop()
 
     m_elapsedSeconds = 0;
     m_timer200->start();
-    if (m_automation)
-        m_automation->disarmAutostop();
-    m_timer3->stop();
-
-    m_playing = false;
-    stopCapture();
 }
 
 void Recorder::captureEnded(int result)

@@ -57,6 +57,10 @@ public:
     // False when the user chose to keep a take that a failed save or autosave left in the device:
     // then nothing was reset, and a caller that would go on from a reset (the Record button) stops.
     bool doreset();
+    // The Record button's reset before a new take: a take that was neither saved nor autosaved
+    // (stopped or still recording) is thrown away only when the user agrees, as doreset asks for a
+    // take whose save failed. False: the user kept it, nothing changed.
+    bool resetForNewTake();
     void increment();
     // Closes the device at exit.
     void closeDevice();

@@ -7,6 +7,8 @@
 #include "options/optionsstore.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -47,7 +49,12 @@ AutosaveDirectoryChooser::AutosaveDirectoryChooser(OptionsStore *store, QWidget 
     connect(m_dirs, &DirectoryList::pathChosen, m_path, &QLabel::setText);
     connect(m_select, &QAbstractButton::clicked, this, &AutosaveDirectoryChooser::selectDirectory);
 
-    moveTo(m_store->defaultAutosaveDir());
+    // The recordings folder is made when first used, and choosing it here is a use: shown missing,
+    // the view would stand on the drive's root, and Select would make that the autosave folder.
+    const QString start = m_store->defaultAutosaveDir();
+    if (!start.isEmpty() && !QFileInfo::exists(start))
+        QDir().mkpath(start);
+    moveTo(start);
 }
 
 void AutosaveDirectoryChooser::moveTo(const QString &path)

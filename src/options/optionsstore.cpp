@@ -482,24 +482,24 @@ void OptionsStore::load()
     if (d->makeDefaultAtLoad)
         QDir().mkpath(d->defaultAutosaveDir);
     d->setAutosaveDir(d->defaultAutosaveDir);
-    // 2.
+    // 2. The encoder preset follows the MP3 quality shown.
     d->recomputePreset();
-    // 3.
+    // 3. "Auto convert to MP3" ticked when MP3 output is on.
     d->setTick(Opt::AutoConvertMp3, d->outputMp3 ? 1 : 0);
-    // 4.
+    // 4. The meter colours offered.
     d->meterItems = ColorSchemes::meterColorNames();
     // 5. The sliders of the autostops that are off are disabled: the window's state follows the ticks.
-    // 6.
+    // 6. The colour schemes offered, none chosen.
     d->schemeItems = ColorSchemes::schemeNames();
     d->selectScheme(-1);
-    // 7.
+    // 7. The recording qualities offered: the first eight, then all, with the default row chosen.
     d->qualityItems = QualityTables::labels().mid(0, 8);
     d->selectQuality(7);
     d->qualityItems = QualityTables::labels();
     d->selectQuality(QualityTables::DefaultRow);
-    // 8.
+    // 8. The default meter colour.
     d->selectMeterColor(ColorSchemes::DefaultMeterColor);
-    // 9.
+    // 9. The recording format of the chosen quality.
     if (const std::optional<RecordingFormat> f = QualityTables::formatForLabel(d->selectedQualityLabel()))
         d->format = *f;
 

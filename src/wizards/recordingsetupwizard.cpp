@@ -62,15 +62,15 @@ RecordingSetupWizard::RecordingSetupWizard(OptionsStore *store, Prompts *prompts
     resize(kWidth, sizeHint().height());
 
     // Load.
-    // 1.
+    // 1. The profile summary starts refreshing itself.
     m_tmrfillprofile->start();
     // 2. and 4., and the number of recordings.
     showOptionsInFields(Refresh::All);
-    // 3.
+    // 3. The autosave folder.
     showAutosaveDir();
-    // 5.
+    // 5. The first page.
     showPage(OutputTypePage);
-    // 6.
+    // 6. The stop choices preselected (the wizard's own controls only).
     selectDefaultChoices();
 }
 
@@ -435,7 +435,7 @@ void RecordingSetupWizard::next3()
 
 void RecordingSetupWizard::next4()
 {
-    // 1.
+    // 1. An unattended run saves every take.
     setOn(m_store, Opt::Autosave, true);
     // 2. The stop times are left as they are; the start time is the one on the page.
     if (m_manualStart->isChecked()) {
@@ -445,17 +445,17 @@ void RecordingSetupWizard::next4()
         copyFieldNamed("mk2");
         timedRecordOn(false);
     }
-    // 3.
+    // 3. The autostop the page asks for.
     if (choice(QStringLiteral("optBySize4"))->isChecked())
         page4BySize(Choice::Apply);
     else if (choice(QStringLiteral("optByLength4"))->isChecked())
         page4ByLength(Choice::Apply);
-    // 4.
+    // 4. The run is armed.
     setOn(m_store, Opt::Unattended, true);
-    // 5.
+    // 5. The count and the autostop's size and length from their fields.
     for (const char *mk : {"mk10", "mk11", "mk3", "mk3"})
         copyFieldNamed(mk);
-    // 6.
+    // 6. On to the summary.
     showPage(ProfilePage);
 }
 

@@ -113,6 +113,8 @@ private slots:
     void buttonsCarryNamesAndTooltips();
     void everyClickSoundGoesToTheGivenPlayer();
     void recordButtonResetsFirst();
+    void recordAsksBeforeThrowingAnUnsavedTakeAway_data();
+    void recordAsksBeforeThrowingAnUnsavedTakeAway();
     void keptTakeAtRecordResetOrTimedStart_data();
     void keptTakeAtRecordResetOrTimedStart();
     void mixerFailureSaysSo_data();
@@ -570,6 +572,60 @@ void TestMainWindow::recordButtonResetsFirst()
     w->automation()->setTakeNumber(3);
     w->button(QStringLiteral("Command3"))->click();
     QCOMPARE(w->automation()->takeNumber(), 1);
+}
+
+void TestMainWindow::recordAsksBeforeThrowingAnUnsavedTakeAway_data()
+{
+    QTest::addColumn<QString>("take"); // what became of the first take before Record is pressed again
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("recordsAgain");
+    QTest::newRow("stopped, not saved: Yes discards and records") << "stopped" << true << true << true;
+    QTest::newRow("stopped, not saved: No keeps it") << "stopped" << false << true << false;
+    QTest::newRow("still recording: No keeps it going") << "recording" << false << true << false;
+    QTest::newRow("saved: nothing to ask") << "saved" << true << false << true;
+    QTest::newRow("autosaved: nothing to ask") << "autosaved" << true << false << true;
+}
+
+void TestMainWindow::recordAsksBeforeThrowingAnUnsavedTakeAway()
+{
+    QFETCH(QString, take);
+    QFETCH(bool, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, recordsAgain);
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->options()->setOption(Opt::AutoConvertMp3, 0);
+    if (take == QLatin1String("autosaved")) {
+        w->options()->setOption(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
+        w->options()->setOption(Opt::Autosave, 1);
+    }
+    rig.mci.writeFiles = true;
+    rig.mci.lengthBytes = 176400;
+    w->button(QStringLiteral("Command2"))->click();
+    if (take != QLatin1String("recording"))
+        w->button(QStringLiteral("Command3"))->click();
+    if (take == QLatin1String("saved")) {
+        rig.prompts.fileNames << rig.dir.filePath(QStringLiteral("take.wav"));
+        QVERIFY(w->recorder()->dosave());
+    }
+    rig.prompts.asked.clear();
+    rig.prompts.answers << answer;
+    rig.mci.clear();
+
+    w->button(QStringLiteral("Command2"))->click();
+    QCOMPARE(rig.prompts.texts(),
+             asks ? QStringList{"The current recording has not been saved. Discard it?"} : QStringList{});
+    const QStringList commands = rig.mci.withoutPoll();
+    if (recordsAgain) {
+        QVERIFY(!commands.isEmpty());
+        QCOMPARE(commands.first(), QStringLiteral("close all"));
+        QCOMPARE(commands.last(), QStringLiteral("record capture"));
+    } else {
+        // Kept as it was: not a command reached the device.
+        QCOMPARE(commands, QStringList{});
+        QVERIFY(w->recorder()->hasUnsavedTake());
+    }
 }
 
 void TestMainWindow::keptTakeAtRecordResetOrTimedStart_data()

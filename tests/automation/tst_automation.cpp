@@ -1,3 +1,4 @@
+#include "fakes/journal.h"
 #include "fakes/recorderrig.h"
 
 #include <QDir>
@@ -18,6 +19,9 @@ private slots:
     void unattendedRun_data();
     void unattendedRun();
     void stopDuringRunSavesNothing();
+    void aStoppedTakeEndsItsClocksBeforeAnyWindow_data();
+    void aStoppedTakeEndsItsClocksBeforeAnyWindow();
+    void recordWhileTheConversionWindowIsOpenRecords();
     void preconditionPrompts_data();
     void preconditionPrompts();
     void missingAutosaveFolderIsCreated();
@@ -235,6 +239,99 @@ void TestAutomation::stopDuringRunSavesNothing()
     QCOMPARE(rig.status3(), QStringLiteral(" Please Press Reset"));
     QVERIFY(rig.mci.savedPaths.isEmpty());
     QCOMPARE(rig.options->intOption(Opt::Unattended), 0);
+}
+
+void TestAutomation::aStoppedTakeEndsItsClocksBeforeAnyWindow_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("autosave with its conversion window") << false;
+    QTest::newRow("an unattended run's notice") << true;
+}
+
+void TestAutomation::aStoppedTakeEndsItsClocksBeforeAnyWindow()
+{
+    QFETCH(bool, unattended);
+    RecorderRig rig;
+    prepareRecording(rig);
+    Journal journal;
+    rig.mci.journal = &journal;
+    rig.prompts.journal = &journal;
+    rig.set(Opt::Autosave, 1);
+    rig.set(Opt::OutputMp3, true);
+    rig.set(Opt::AutoConvertMp3, 1);
+    rig.set(Opt::AutostopByLength, 1);
+    rig.set(Opt::AutostopLengthMin, 1);
+    if (unattended)
+        rig.set(Opt::Unattended, 1);
+    QSignalSpy stopped(rig.recorder.get(), &Recorder::takeStopped);
+    rig.recorder->dorecord();
+    rig.settle();
+
+    // What runs while the window of the stop is open: none of the take's clocks, and the autostop's
+    // minute passing changes nothing.
+    QStringList duringWindow;
+    rig.host.onConversionWindow = [&] {
+        for (const char *name : {"Timer3", "Timer4"})
+            if (rig.isRunning(name))
+                duringWindow << QString::fromLatin1(name);
+        // The autostop's minute runs out while the window is open.
+        rig.recorder->setElapsedSeconds(60);
+        if (rig.isRunning("Timer4"))
+            (void)rig.fire("Timer4");
+    };
+    rig.automation->setTakeNumber(1);
+    rig.recorder->dostop();
+    rig.settle();
+
+    QVERIFY2(duringWindow.isEmpty(), qPrintable(duringWindow.join(u',')));
+    QVERIFY(!rig.isRunning("Timer3"));
+    QVERIFY(!rig.isRunning("Timer4"));
+    // The capture ended before anything was shown or asked.
+    const QStringList entries = journal.entries();
+    const qsizetype stop = entries.indexOf(QStringLiteral("device: stop capture"));
+    QVERIFY(stop >= 0);
+    for (qsizetype i = 0; i < stop; ++i)
+        QVERIFY2(!entries.at(i).startsWith(QLatin1String("prompt")), qPrintable(entries.at(i)));
+    QCOMPARE(stopped.size(), 1);
+    if (unattended) {
+        QCOMPARE(rig.prompts.texts(), QStringList{"The unattended record feature has been disabled."});
+        QVERIFY(rig.mci.savedPaths.isEmpty());
+    } else {
+        QVERIFY(rig.prompts.asked.isEmpty());
+        QCOMPARE(rig.host.calls.count(QStringLiteral("showConversionWindow")), 1);
+        QCOMPARE(rig.mci.savedPaths.size(), 1);
+        QCOMPARE(rig.automation->autosaveNumber(), 1);
+    }
+}
+
+void TestAutomation::recordWhileTheConversionWindowIsOpenRecords()
+{
+    // Ctrl+F3 while the conversion window of the take just autosaved is open: a new take starts at
+    // once, and the window's closing does not reset it.
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set(Opt::Autosave, 1);
+    rig.set(Opt::OutputMp3, true);
+    rig.set(Opt::AutoConvertMp3, 1);
+    rig.recorder->dorecord();
+    rig.settle();
+    QStringList afterRecord;
+    rig.host.onConversionWindow = [&] {
+        rig.recorder->dorecord();
+        afterRecord = rig.mci.withoutPoll();
+    };
+    rig.recorder->dostop();
+    rig.settle();
+
+    QCOMPARE(afterRecord.last(), QStringLiteral("record capture"));
+    QVERIFY(rig.recorder->isRecordingTake());
+    QCOMPARE(rig.status2(), QStringLiteral(" Now Recording"));
+    QVERIFY(rig.prompts.asked.isEmpty());
+    // Nothing after the window touched the new take.
+    QCOMPARE(rig.mci.withoutPoll(), afterRecord);
+    rig.host.onConversionWindow = {};
+    rig.recorder->dostop();
+    QCOMPARE(rig.mci.savedPaths.size(), 2);
 }
 
 void TestAutomation::preconditionPrompts_data()

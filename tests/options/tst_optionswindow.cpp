@@ -963,6 +963,16 @@ void TestOptionsWindow::autosaveDirectoryChooser()
     QCOMPARE(r.text(Opt::AutosaveDir), r.driveB);
     QCOMPARE(r.form->labelText(C::Label24), r.driveB);
     QTRY_VERIFY(chooser.isNull());
+
+    // A recordings folder not made yet is made when the chooser shows it, so Select never picks
+    // the drive's root instead.
+    const QString music = r.driveA + u"/Music/Vorlin"_s;
+    r.store->setDefaultAutosaveDir(music);
+    QPointer<AutosaveDirectoryChooser> second = new AutosaveDirectoryChooser(r.store.get());
+    QVERIFY(QFileInfo(music).isDir());
+    QCOMPARE(second->directory(), music);
+    QTest::mouseClick(second->selectButton(), Qt::LeftButton);
+    QCOMPARE(r.text(Opt::AutosaveDir), music);
 }
 
 void TestOptionsWindow::buttonsAreSkinned()

@@ -163,7 +163,7 @@ void TestRecordingSetupWizard::openingAndLeavingChangesNoOption()
     QFETCH(int, leave);
     MainWindowRig rig;
     auto window = rig.make();
-    window->show();
+    window->window()->show();
     OptionsStore *o = window->options();
     // A take to be stopped by hand, and options unlike the wizard's own defaults.
     o->setOption(Opt::AutostopByLength, 0);

@@ -80,7 +80,8 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     QCOMPARE(o->intOption(Opt::TimedRecord), 0);
     QCOMPARE(o->intOption(Opt::Unattended), 0);
     const QString folder = o->textOption(Opt::AutosaveDir);
-    QCOMPARE(folder, rig.services.programDir + QStringLiteral("/autosave"));
+    // The recordings folder, made by the chooser that showed it.
+    QCOMPARE(folder, rig.services.recordingsDir);
     QCOMPARE(window->statusPanel()->LCD3()->lineText(3), QStringLiteral(" Autostop: Enabled - 1Min"));
 
     TonePlayer tone(rig.dir.path());
