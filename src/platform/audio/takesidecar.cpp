@@ -1,11 +1,12 @@
 #include "platform/audio/takesidecar.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,16 +52,9 @@ bool TakeSidecar::write(const QString &path, QString *error) const
     o.insert(QStringLiteral("kept"), kept);
     const QByteArray text = QJsonDocument(o).toJson();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!AtomicFile::write(path, text, &reason))
         return failWith(error, QStringLiteral("%1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return failWith(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
     return true;
 }
 
