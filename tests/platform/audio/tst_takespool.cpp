@@ -547,13 +547,23 @@ void TestTakeSpool::fullDiskEndsCaptureNamingTheCause()
     QVERIFY(WavFile::read(saved, &info, &samples));
     QCOMPARE(samples, readAll(device.spoolFileName()).mid(WavFile::SpoolHeaderSize, kept));
 
-    // Still full: recording again ends the same way, and the take stays as it was.
+    // Still full: recording again ends the same way, or (where not even the take's description can
+    // be brought up to date) is refused at once for the same reason; the take stays as it was and
+    // its description whole.
     ended.clear();
-    SEND_OK(device, QStringLiteral("record capture"));
-    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
-    QCOMPARE(ended, QList<int>{int(Mci::TakeStorageFailed)});
-    device.sendCommand(QStringLiteral("stop capture"));
+    const int again = device.sendCommand(QStringLiteral("record capture"));
+    if (again == Mci::Ok) {
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
+        QCOMPARE(ended, QList<int>{int(Mci::TakeStorageFailed)});
+        device.sendCommand(QStringLiteral("stop capture"));
+    } else {
+        QCOMPARE(again, int(Mci::TakeStorageFailed));
+        QVERIFY2(device.errorText(again).contains(reason), qPrintable(device.errorText(again)));
+    }
     QVERIFY(lengthBytes(device) >= kept);
+    TakeSidecar description;
+    QString why;
+    QVERIFY2(TakeSidecar::read(TakeSidecar::pathFor(device.spoolFileName()), &description, &why), qPrintable(why));
     SEND_OK(device, QStringLiteral("close all"));
 }
 
