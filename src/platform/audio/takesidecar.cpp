@@ -36,6 +36,21 @@ QString TakeSidecar::pathFor(const QString &spoolPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".json"));
 }
 
+bool TakeSidecar::isTakeFile(const QString &spoolPath, const QString &path)
+{
+    if (spoolPath.isEmpty() || path.isEmpty())
+        return false;
+    const auto same = [](const QString &a, const QString &b) {
+        const QFileInfo first(a);
+        const QFileInfo second(b);
+        if (first.absoluteFilePath() == second.absoluteFilePath())
+            return true;
+        const QString canonical = first.canonicalFilePath();
+        return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+    };
+    return same(path, spoolPath) || same(path, pathFor(spoolPath));
+}
+
 bool TakeSidecar::write(const QString &path, QString *error) const
 {
     QJsonObject o;

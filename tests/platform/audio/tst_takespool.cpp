@@ -47,6 +47,8 @@ private slots:
     void fullDiskEndsCaptureNamingTheCause();
     void savesToExactlyThePathGiven_data();
     void savesToExactlyThePathGiven();
+    void saveOverItsOwnSpoolIsRefused_data();
+    void saveOverItsOwnSpoolIsRefused();
 
 private:
     QString pactl(const QStringList &arguments, bool *ok = nullptr);
@@ -626,6 +628,58 @@ void TestTakeSpool::savesToExactlyThePathGiven()
     WavFile::Info info;
     QVERIFY(WavFile::read(expected, &info, nullptr));
     QCOMPARE(info.dataSize, bytes);
+}
+
+void TestTakeSpool::saveOverItsOwnSpoolIsRefused_data()
+{
+    QTest::addColumn<QString>("target"); // "spool" and "sidecar" stand for the take's files
+    QTest::newRow("the spool") << "spool";
+    QTest::newRow("its sidecar") << "sidecar";
+    QTest::newRow("the spool through a linked folder") << "link/spool";
+    QTest::newRow("the spool by a relative path") << "relative/spool";
+}
+
+void TestTakeSpool::saveOverItsOwnSpoolIsRefused()
+{
+    QFETCH(QString, target);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    WaveAudioDevice device;
+    QVERIFY(device.chooseSource(m_monitor));
+    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
+    SEND_OK(device, QStringLiteral("set capture samplespersec 8000 channels 1 bitspersample 16"));
+    SEND_OK(device, QStringLiteral("record capture"));
+    QTest::qWait(300);
+    SEND_OK(device, QStringLiteral("stop capture"));
+    const qint64 bytes = lengthBytes(device);
+    QVERIFY(bytes > 0);
+    const QString spool = device.spoolFileName();
+    const QString spoolDir = QFileInfo(spool).absolutePath();
+    const QByteArray before = readAll(spool);
+
+    QString path = target.endsWith(QLatin1String("sidecar")) ? TakeSidecar::pathFor(spool) : spool;
+    if (target.startsWith(QLatin1String("link/"))) {
+        const QString link = folder.filePath(QStringLiteral("spools"));
+        QVERIFY(QFile::link(spoolDir, link));
+        path = QDir(link).filePath(QFileInfo(spool).fileName());
+    } else if (target.startsWith(QLatin1String("relative/"))) {
+        // The same file by way of "..": folder/../<spool folder>/<spool>, not cleaned.
+        path = folder.path() + QLatin1Char('/') + QDir(folder.path()).relativeFilePath(spool);
+    }
+
+    const int result = device.sendCommand(QStringLiteral("save capture ") + path);
+    QCOMPARE(result, int(Mci::FileNotWritten));
+    QVERIFY2(device.errorText(result).contains(QLatin1String("own unsaved copy")),
+             qPrintable(device.errorText(result)));
+    // The take is as it was, and saves elsewhere whole.
+    QCOMPARE(readAll(spool), before);
+    QCOMPARE(lengthBytes(device), bytes);
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.wav"));
+    SEND_OK(device, QStringLiteral("save capture ") + elsewhere);
+    WavFile::Info info;
+    QVERIFY(WavFile::read(elsewhere, &info, nullptr));
+    QCOMPARE(info.dataSize, bytes);
+    SEND_OK(device, QStringLiteral("close all"));
 }
 
 int main(int argc, char **argv)
