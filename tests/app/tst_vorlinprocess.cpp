@@ -1,5 +1,6 @@
 // The installed program as a user starts it: on a display, with a sound server, ended by the
 // session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
+#include "automation/takelog.h"
 #include "fakes/otherxclient.h"
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
@@ -198,6 +199,7 @@ void TestVorlinProcess::endsInOrderOnSignal_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM (logout)") << int(SIGTERM);
     QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
 }
 
 void TestVorlinProcess::endsInOrderOnSignal()
@@ -312,6 +314,7 @@ void TestVorlinProcess::takeOutlivesTheEnd_data()
     QTest::addColumn<int>("signalNumber");
     // 4 s takes stand in for the longer ones users lose; the second of slack is the same.
     QTest::newRow("SIGTERM at 4 s") << int(SIGTERM);
+    QTest::newRow("SIGHUP at 4 s") << int(SIGHUP);
     QTest::newRow("kill -9 at 4 s") << int(SIGKILL);
 }
 
@@ -338,7 +341,7 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     ::kill(pid_t(first->pid()), signalNumber);
     const qint64 recordedMs = recording.elapsed();
     QVERIFY2(first->process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
-    if (signalNumber == SIGTERM) {
+    if (signalNumber != SIGKILL) {
         QCOMPARE(first->process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(first->process().exitCode(), 0);
     }
@@ -360,9 +363,16 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     QVERIFY(TakeSidecar::read(TakeSidecar::pathFor(spool), &sidecar));
     QCOMPARE(sidecar.processId, firstPid);
     // Ended in order, Vorlin stopped the take and let go of it; killed, it could not.
-    QCOMPARE(sidecar.kept, signalNumber == SIGTERM);
-    if (signalNumber == SIGTERM)
+    QCOMPARE(sidecar.kept, signalNumber != SIGKILL);
+    if (signalNumber != SIGKILL) {
         QCOMPARE(header.dataSize, onDisk);
+        // The take log says where the take waits.
+        QFile log(home.programDir() + QLatin1Char('/') + QLatin1String(TakeLog::FileName));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains(QByteArray(QByteArray("kept for recovery: ") + QFile::encodeName(spool))),
+                 logged.constData());
+    }
     const QList<RecoverableTakes::Take> left = RecoverableTakes(home.spoolDir()).list();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().state, RecoverableTakes::State::Recoverable);
