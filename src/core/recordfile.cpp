@@ -187,6 +187,11 @@ bool RecordFile::write(const QString &path) const
     const QByteArray bytes = toBytes();
     if (bytes.isEmpty())
         return false;
+    // As read() takes only regular files, write() replaces only them: a link would have the
+    // settings written wherever it points, and a FIFO, device or folder is nobody's settings file.
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return false;
     return AtomicFile::write(path, bytes);
 }
 

@@ -77,10 +77,10 @@ private:
 class Vorlin
 {
 public:
-    explicit Vorlin(const Home &home)
+    explicit Vorlin(const Home &home, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         m_process.setProcessEnvironment(home.environment());
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.setProcessChannelMode(channels);
         m_process.start(QStringLiteral(VORLIN_BINARY), {});
     }
     ~Vorlin()
@@ -185,6 +185,7 @@ private slots:
     void endsInOrderOnSignal_data();
     void endsInOrderOnSignal();
     void signalWhileTheStartsMessageIsOpen();
+    void unwritableSettingsAreReportedOnceAtExit();
     void hotkeysRecordAnAutosavedTake();
     void takeOutlivesTheEnd_data();
     void takeOutlivesTheEnd();
@@ -226,6 +227,44 @@ void TestVorlinProcess::endsInOrderOnSignal()
         QVERIFY2(f.open(QIODevice::ReadOnly), name);
         QVERIFY2(f.readAll().endsWith("\r\n"), name);
     }
+}
+
+void TestVorlinProcess::unwritableSettingsAreReportedOnceAtExit()
+{
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    // The options file is a folder; the window's settings file a link to a file of someone else's.
+    const QString options = home.programDir() + QStringLiteral("/vrsettings.INI");
+    const QString windowSettings = home.programDir() + QStringLiteral("/settings9.INI");
+    QVERIFY(QDir().mkpath(options));
+    const QString other = home.path(QStringLiteral("other.txt"));
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not Vorlin's\n");
+    }
+    QVERIFY(QFile::link(other, windowSettings));
+
+    Vorlin vorlin(home, QProcess::ForwardedOutputChannel);
+    QVERIFY(vorlin.process().waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.programDir() + QStringLiteral("/first.INI")), 30000);
+    QTest::qWait(500);
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
+    QCOMPARE(vorlin.process().exitCode(), 0);
+
+    const QString said = QString::fromLocal8Bit(vorlin.process().readAllStandardError());
+    QCOMPARE(said.count(QStringLiteral("the options file could not be written: ") + options), 1);
+    QCOMPARE(said.count(QStringLiteral("the window's settings file could not be written: ") + windowSettings), 1);
+    // Neither was replaced, nor written through.
+    QVERIFY(QFileInfo(options).isDir());
+    QVERIFY(QFileInfo(windowSettings).isSymLink());
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("not Vorlin's\n"));
+    // The files that could be written were.
+    QVERIFY(QFileInfo(home.programDir() + QStringLiteral("/settingsxy.INI")).size() > 0);
 }
 
 void TestVorlinProcess::signalWhileTheStartsMessageIsOpen()
