@@ -438,6 +438,19 @@ void TestTakeSpool::killedRecorderLeavesARecoverableTake()
             spool = line.mid(blank + 1);
         }
     }
+    // While it records, its take is in use, whatever process its description names: in another
+    // PID namespace (a container) that number means nothing here.
+    const auto nameProcess = [&spool](qint64 processId) {
+        TakeSidecar description;
+        QString why;
+        QVERIFY2(TakeSidecar::read(TakeSidecar::pathFor(spool), &description, &why), qPrintable(why));
+        description.processId = processId;
+        QVERIFY2(description.write(TakeSidecar::pathFor(spool), &why), qPrintable(why));
+    };
+    nameProcess(0x7FFFFFF0);
+    QCOMPARE(RecoverableTakes(QFileInfo(spool).absolutePath()).inspect(spool).state,
+             RecoverableTakes::State::InUse);
+    nameProcess(pid);
     child.kill();
     QVERIFY(child.waitForFinished(5000));
     stopTone();
@@ -461,6 +474,10 @@ void TestTakeSpool::killedRecorderLeavesARecoverableTake()
     QVERIFY2(take.dataBytes >= reported - BytesPerSecond && take.dataBytes <= reported + BytesPerSecond,
              qPrintable(QStringLiteral("%1 bytes recovered, %2 reported").arg(take.dataBytes).arg(reported)));
     QCOMPARE(take.lengthMs, take.dataBytes / 4 * 1000 / 44100);
+    // Its number now a running Vorlin's (in a container every Vorlin may get the same one), the
+    // take is still offered back: that Vorlin does not hold it.
+    nameProcess(QCoreApplication::applicationPid());
+    QCOMPARE(takes.inspect(spool).state, RecoverableTakes::State::Recoverable);
 
     QString error;
     QVERIFY2(takes.repair(spool, &error), qPrintable(error));
