@@ -59,12 +59,6 @@ const char *const kAutosavesLeftText =
     "Would you like to open the autosave directory now? ( You can prevent this dialog from being "
     "shown in the future by clicking Options>Autosave and deselecting it.";
 
-// A write at exit that failed cannot be shown to anyone any more; it is logged for whoever looks.
-void logUnwritten(const char *what, const QString &programDir)
-{
-    qWarning("vorlin: %s could not be written in %s", what, qPrintable(programDir));
-}
-
 } // namespace
 
 Session::Session(const SessionServices &services, QObject *parent)
@@ -352,8 +346,18 @@ void Session::ensureFirstRunMarker()
     if (MainWindowSettings::firstRunMarkerExists(m_services.programDir))
         return;
     if (!MainWindowSettings::createFirstRunMarker(m_services.programDir))
-        logUnwritten("the first-run marker", m_services.programDir);
+        logUnwritten("the first-run marker", MainWindowSettings::firstRunMarkerPath(m_services.programDir));
     showSourceWizard();
+}
+
+void Session::logUnwritten(const char *what, const QString &path)
+{
+    // A write at exit that failed cannot be shown to anyone any more; it is logged for whoever
+    // looks, once for each file however often the exit tries it.
+    if (m_unwrittenLogged.contains(path))
+        return;
+    m_unwrittenLogged << path;
+    qWarning("vorlin: %s could not be written: %s", what, qPrintable(path));
 }
 
 void Session::showSourceWizard()
@@ -374,9 +378,9 @@ void Session::writeSettingsFiles()
     s.OptTrayOnStart = m_options->intOption(Opt::TrayOnStart);
     m_window->fillSettings(s);
     if (!s.write(m_services.programDir))
-        logUnwritten("the window's settings file", m_services.programDir);
+        logUnwritten("the window's settings file", MainWindowSettings::filePath(m_services.programDir));
     if (!MainWindowSettings::writeWindowPosition(m_services.programDir, s.windowTop, s.windowLeft))
-        logUnwritten("the window's position file", m_services.programDir);
+        logUnwritten("the window's position file", MainWindowSettings::positionFilePath(m_services.programDir));
 }
 
 void Session::command6()
@@ -436,7 +440,7 @@ void Session::shutdown(bool askQuestions)
     stopTimers();
 
     if (!m_options->save())
-        logUnwritten("the options file", m_services.programDir);
+        logUnwritten("the options file", m_options->optionsFilePath());
     // The Options window goes with the store it edits (its file is written just above).
     if (m_optionsWindow) {
         m_optionsWindow->hide();
@@ -457,7 +461,7 @@ void Session::trayExit()
         return;
     // Unloading the Options dialog saves the options file; the WAV post-save window goes with it.
     if (!m_options->save())
-        logUnwritten("the options file", m_services.programDir);
+        logUnwritten("the options file", m_options->optionsFilePath());
     if (m_wavPostSave)
         m_wavPostSave->close();
     shutdown(true);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -165,6 +166,7 @@ private:
     void ensureFirstRunMarker();
     bool autosaveFolderHasVisibleFile() const;
     void stopTimers();
+    void logUnwritten(const char *what, const QString &path);
 
     SessionServices m_services;
     std::unique_ptr<Autostart> m_autostart;
@@ -190,4 +192,5 @@ private:
     DeadAirWatch *m_deadAir = nullptr;
     TakeLog *m_takeLog = nullptr;
     bool m_shutDown = false;
+    QStringList m_unwrittenLogged;
 };

@@ -9,6 +9,8 @@
 #include "platform/namedtimer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -24,6 +26,8 @@ struct EncoderRunner::Conversion {
     int id = 0;
     QProcess *process = nullptr; // owned by the runner (QObject parent)
     QString output;
+    bool outputExisted = false; // a file of that name was there before this conversion
+    QDateTime outputModified;   // and when it was last changed
     bool watched = false;
     bool ended = false;
     bool ok = false;
@@ -132,11 +136,46 @@ void EncoderRunner::stopTimers()
 EncoderRunner::~EncoderRunner()
 {
     m_timer7->stop();
+    // At exit (a logout, SIGTERM) nobody may wait for a long conversion: what is running gets a
+    // moment to finish, then it is stopped and the MP3 it left unfinished removed. Its WAV stays
+    // whatever the options say, since only a conversion seen to succeed ever deletes one.
+    std::vector<Conversion *> running;
     for (const auto &c : m_conversions) {
         if (c->process && c->process->state() != QProcess::NotRunning) {
             c->process->disconnect(this);
-            c->process->waitForFinished(-1);
+            running.push_back(c.get());
         }
+    }
+    if (running.empty())
+        return;
+    const auto waitAll = [&running](const QDeadlineTimer &deadline) {
+        for (Conversion *c : running)
+            if (c->process->state() != QProcess::NotRunning)
+                c->process->waitForFinished(int(qMax<qint64>(1, deadline.remainingTime())));
+    };
+    waitAll(QDeadlineTimer(ExitGraceMs));
+    std::vector<Conversion *> stopped;
+    for (Conversion *c : running) {
+        if (c->process->state() != QProcess::NotRunning) {
+            c->process->terminate();
+            stopped.push_back(c);
+        }
+    }
+    if (stopped.empty())
+        return;
+    waitAll(QDeadlineTimer(ExitTerminateMs));
+    for (Conversion *c : stopped) {
+        if (c->process->state() != QProcess::NotRunning) {
+            c->process->kill();
+            c->process->waitForFinished(ExitKillMs);
+        }
+        const QFileInfo output(c->output);
+        const bool written =
+            output.exists() && (!c->outputExisted || output.lastModified() != c->outputModified);
+        if (written)
+            QFile::remove(c->output);
+        qWarning("vorlin: the conversion to %s was stopped at exit%s; its WAV file is kept",
+                 qPrintable(c->output), written ? " and its unfinished MP3 removed" : "");
     }
 }
 
@@ -183,6 +222,12 @@ bool EncoderRunner::runencoder(const QString &switches, const QString &input, co
     Conversion *c = conversion.get();
     c->id = ++m_nextId;
     c->output = output;
+    {
+        const QFileInfo before(output);
+        c->outputExisted = before.exists();
+        if (c->outputExisted)
+            c->outputModified = before.lastModified();
+    }
     m_lastId = c->id;
     m_startError.clear();
     m_conversions.push_back(std::move(conversion));

@@ -39,8 +39,14 @@ public:
     // options, paths and desktop must outlive the runner; panel may be null (default colours).
     EncoderRunner(OptionsStore *options, TakePaths *paths, DesktopServices *desktop, StatusPanel *panel,
                   QObject *parent = nullptr);
-    // Waits for encoders still running: a conversion is never cut short, even at exit.
+    // Gives encoders still running ExitGraceMs to finish, then stops them (SIGTERM, then SIGKILL)
+    // and removes the MP3 each had begun; their WAV files are left as they are. Returns within
+    // about two seconds whatever the encoders do.
     ~EncoderRunner() override;
+
+    static constexpr int ExitGraceMs = 1000;
+    static constexpr int ExitTerminateMs = 500;
+    static constexpr int ExitKillMs = 300;
 
     // Starts the encoder on input, writing output; returns at once. False when it could not be
     // started (then startError() says why, and an armed watch reports the conversion as failed).

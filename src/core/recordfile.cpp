@@ -1,9 +1,10 @@
 #include "core/recordfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -186,14 +187,12 @@ bool RecordFile::write(const QString &path) const
     const QByteArray bytes = toBytes();
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // As read() takes only regular files, write() replaces only them: a link would have the
+    // settings written wherever it points, and a FIFO, device or folder is nobody's settings file.
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(path, bytes);
 }
 
 RecordFile::Field RecordFile::field(int n) const

@@ -1,11 +1,11 @@
 #include "options/helppage.h"
 
+#include "platform/atomicfile.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/resources.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace HelpPage {
@@ -20,8 +20,7 @@ QString extract(const QString &programDir)
     if (!QDir().mkpath(dir))
         return {};
     const QString target = dir + QStringLiteral("/index.html");
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(page.readAll()) < 0 || !out.commit())
+    if (!AtomicFile::write(target, page.readAll()))
         return {};
     return target;
 }

@@ -698,7 +698,8 @@ bool OptionsStore::trySetOption(OptionKey key, const QVariant &value)
     }
     case Opt::AutosaveDir: {
         const std::optional<QString> v = textValue(value);
-        if (!v || v->isEmpty())
+        // A relative folder would move with whatever folder Vorlin was started from.
+        if (!v || v->isEmpty() || QDir::isRelativePath(*v))
             return false;
         d->setAutosaveDir(QDir::cleanPath(*v));
         return true;

@@ -23,7 +23,7 @@ class TimedRecording;
 // changes nothing: ticks take 0 or 1, list indexes an entry of their list (the quality and scheme
 // lists also -1, no entry), the sliders and the unattended count their ranges, and texts nothing
 // the options file cannot carry (a double quote or a line break). An empty autosave folder or
-// drive is refused too. A write of the value an option already has runs no rule, except a list
+// drive, and a relative autosave folder, are refused too. A write of the value an option already has runs no rule, except a list
 // selection, which runs again as a pick in the list does.
 //
 // The store shows nothing itself; its views follow it through its signals. OptionsPresenter draws

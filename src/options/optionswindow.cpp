@@ -789,8 +789,9 @@ void OptionsWindow::closeEvent(QCloseEvent *event)
 
 void OptionsWindow::saveOptions()
 {
-    // Closing the window is where the user is done with the options: a crash later loses none.
-    m_s.store->save();
+    // Closing the window is where the user is done with the options: a crash later loses none. A
+    // file that cannot be written is told at exit, where it is written once more.
+    [[maybe_unused]] const bool written = m_s.store->save();
 }
 
 void OptionsWindow::changeEvent(QEvent *event)

@@ -21,11 +21,6 @@ QString folderOf(const QString &path)
     return slash >= 0 ? path.left(slash) : QString();
 }
 
-bool samePath(const QString &a, const QString &b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
 } // namespace
 
 RecoveryOffer::RecoveryOffer(const QString &spoolDirectory, Prompts *prompts, DesktopServices *desktop,
@@ -135,7 +130,7 @@ bool RecoveryOffer::save(const RecoverableTakes::Take &take)
     if (chosen.isEmpty() || m_stopped)
         return false;
     // Written over its own spool or sidecar, the take would be deleted with them.
-    if (samePath(chosen, take.path) || samePath(chosen, TakeSidecar::pathFor(take.path))) {
+    if (TakeSidecar::isTakeFile(take.path, chosen)) {
         m_prompts->message(QStringLiteral("The recording cannot be saved over its own unsaved copy:\n") +
                                chosen + QStringLiteral("\n\nIt is kept and offered again at the next start."),
                            Prompts::Icon::Warning);

@@ -1,5 +1,6 @@
 // The installed program as a user starts it: on a display, with a sound server, ended by the
 // session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
+#include "automation/takelog.h"
 #include "fakes/otherxclient.h"
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
@@ -76,10 +77,10 @@ private:
 class Vorlin
 {
 public:
-    explicit Vorlin(const Home &home)
+    explicit Vorlin(const Home &home, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         m_process.setProcessEnvironment(home.environment());
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.setProcessChannelMode(channels);
         m_process.start(QStringLiteral(VORLIN_BINARY), {});
     }
     ~Vorlin()
@@ -184,6 +185,7 @@ private slots:
     void endsInOrderOnSignal_data();
     void endsInOrderOnSignal();
     void signalWhileTheStartsMessageIsOpen();
+    void unwritableSettingsAreReportedOnceAtExit();
     void hotkeysRecordAnAutosavedTake();
     void takeOutlivesTheEnd_data();
     void takeOutlivesTheEnd();
@@ -198,6 +200,7 @@ void TestVorlinProcess::endsInOrderOnSignal_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM (logout)") << int(SIGTERM);
     QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
 }
 
 void TestVorlinProcess::endsInOrderOnSignal()
@@ -224,6 +227,44 @@ void TestVorlinProcess::endsInOrderOnSignal()
         QVERIFY2(f.open(QIODevice::ReadOnly), name);
         QVERIFY2(f.readAll().endsWith("\r\n"), name);
     }
+}
+
+void TestVorlinProcess::unwritableSettingsAreReportedOnceAtExit()
+{
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    // The options file is a folder; the window's settings file a link to a file of someone else's.
+    const QString options = home.programDir() + QStringLiteral("/vrsettings.INI");
+    const QString windowSettings = home.programDir() + QStringLiteral("/settings9.INI");
+    QVERIFY(QDir().mkpath(options));
+    const QString other = home.path(QStringLiteral("other.txt"));
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not Vorlin's\n");
+    }
+    QVERIFY(QFile::link(other, windowSettings));
+
+    Vorlin vorlin(home, QProcess::ForwardedOutputChannel);
+    QVERIFY(vorlin.process().waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.programDir() + QStringLiteral("/first.INI")), 30000);
+    QTest::qWait(500);
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
+    QCOMPARE(vorlin.process().exitCode(), 0);
+
+    const QString said = QString::fromLocal8Bit(vorlin.process().readAllStandardError());
+    QCOMPARE(said.count(QStringLiteral("the options file could not be written: ") + options), 1);
+    QCOMPARE(said.count(QStringLiteral("the window's settings file could not be written: ") + windowSettings), 1);
+    // Neither was replaced, nor written through.
+    QVERIFY(QFileInfo(options).isDir());
+    QVERIFY(QFileInfo(windowSettings).isSymLink());
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("not Vorlin's\n"));
+    // The files that could be written were.
+    QVERIFY(QFileInfo(home.programDir() + QStringLiteral("/settingsxy.INI")).size() > 0);
 }
 
 void TestVorlinProcess::signalWhileTheStartsMessageIsOpen()
@@ -312,6 +353,7 @@ void TestVorlinProcess::takeOutlivesTheEnd_data()
     QTest::addColumn<int>("signalNumber");
     // 4 s takes stand in for the longer ones users lose; the second of slack is the same.
     QTest::newRow("SIGTERM at 4 s") << int(SIGTERM);
+    QTest::newRow("SIGHUP at 4 s") << int(SIGHUP);
     QTest::newRow("kill -9 at 4 s") << int(SIGKILL);
 }
 
@@ -338,7 +380,7 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     ::kill(pid_t(first->pid()), signalNumber);
     const qint64 recordedMs = recording.elapsed();
     QVERIFY2(first->process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
-    if (signalNumber == SIGTERM) {
+    if (signalNumber != SIGKILL) {
         QCOMPARE(first->process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(first->process().exitCode(), 0);
     }
@@ -360,9 +402,16 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     QVERIFY(TakeSidecar::read(TakeSidecar::pathFor(spool), &sidecar));
     QCOMPARE(sidecar.processId, firstPid);
     // Ended in order, Vorlin stopped the take and let go of it; killed, it could not.
-    QCOMPARE(sidecar.kept, signalNumber == SIGTERM);
-    if (signalNumber == SIGTERM)
+    QCOMPARE(sidecar.kept, signalNumber != SIGKILL);
+    if (signalNumber != SIGKILL) {
         QCOMPARE(header.dataSize, onDisk);
+        // The take log says where the take waits.
+        QFile log(home.programDir() + QLatin1Char('/') + QLatin1String(TakeLog::FileName));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains(QByteArray(QByteArray("kept for recovery: ") + QFile::encodeName(spool))),
+                 logged.constData());
+    }
     const QList<RecoverableTakes::Take> left = RecoverableTakes(home.spoolDir()).list();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().state, RecoverableTakes::State::Recoverable);

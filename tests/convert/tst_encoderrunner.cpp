@@ -19,7 +19,9 @@
 #include <QtEndian>
 
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 using namespace EncoderTestKit;
@@ -45,6 +47,8 @@ private slots:
     void failedConversionIsShownAndWavKept_data();
     void failedConversionIsShownAndWavKept();
     void watchWaitsWhileTheEncoderRuns();
+    void exitStopsAStuckEncoderAndKeepsTheWav_data();
+    void exitStopsAStuckEncoderAndKeepsTheWav();
     void concurrentConversionsFinishTogether_data();
     void concurrentConversionsFinishTogether();
     void unattendedWatchClosesTheShownWindow();
@@ -100,6 +104,8 @@ void TestEncoderRunner::cleanup()
     qputenv("PATH", m_path);
     qunsetenv("VORLIN_FAKE_LAME_RELEASE");
     qunsetenv("VORLIN_FAKE_LAME_EXIT");
+    qunsetenv("VORLIN_FAKE_LAME_PID");
+    qunsetenv("VORLIN_FAKE_LAME_DEAF");
 }
 
 bool TestEncoderRunner::startSaveConversion(const QString &switches, const QString &wav)
@@ -302,6 +308,47 @@ void TestEncoderRunner::failedConversionIsShownAndWavKept()
     QVERIFY(!status->areFileButtonsEnabled());
     QVERIFY(QFile::exists(wav));
     QVERIFY(!m_runner->isWatching());
+}
+
+void TestEncoderRunner::exitStopsAStuckEncoderAndKeepsTheWav_data()
+{
+    QTest::addColumn<bool>("deaf");
+    QTest::newRow("encoder ends on SIGTERM") << false;
+    QTest::newRow("encoder ignores SIGTERM") << true;
+}
+
+void TestEncoderRunner::exitStopsAStuckEncoderAndKeepsTheWav()
+{
+    QFETCH(bool, deaf);
+    // Even with the WAV to be deleted after a good conversion.
+    setDeleteAfterConvert(true, true);
+    QVERIFY(useFakeLame(m_dir->path(), QStringLiteral("fake-lame-stuck.sh"), m_path));
+    const QString pidFile = tmp(QStringLiteral("lame.pid"));
+    qputenv("VORLIN_FAKE_LAME_PID", QFile::encodeName(pidFile));
+    if (deaf)
+        qputenv("VORLIN_FAKE_LAME_DEAF", "1");
+    const QString wav = tmp(QStringLiteral("take.wav"));
+    QVERIFY(TestEnv::makeTone(wav, 440, 0.2));
+    const auto readAll = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = readAll(wav);
+    QVERIFY(startSaveConversion(QStringLiteral("--preset hifi"), wav));
+    const QString mp3 = TakePaths::mp3PathFor(wav);
+    QTRY_VERIFY(QFileInfo(pidFile).size() > 0 && QFileInfo::exists(mp3));
+    QFile pidText(pidFile);
+    QVERIFY(pidText.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidText.readAll().trimmed().toLongLong());
+    QVERIFY(pid > 0);
+
+    m_runner.reset(); // the program ends
+
+    // The encoder was stopped, not waited for: left alone it would have finished its MP3.
+    QCOMPARE(::kill(pid, 0), -1);
+    QCOMPARE(errno, ESRCH);
+    QVERIFY2(!QFileInfo::exists(mp3), qPrintable(QStringLiteral("an unfinished MP3 is left: ") + mp3));
+    QCOMPARE(readAll(wav), before);
 }
 
 void TestEncoderRunner::watchWaitsWhileTheEncoderRuns()

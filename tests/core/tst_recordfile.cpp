@@ -64,6 +64,8 @@ private slots:
     void refusesTextsTheFormatCannotCarry();
     void writeReplacesAtomically();
     void readRefusesWhatIsNoRegularFile();
+    void writeReplacesOnlyARegularFile_data();
+    void writeReplacesOnlyARegularFile();
     void readCapsHugeFiles();
     void randomBytesNeverBreakTheParser();
 };
@@ -188,6 +190,47 @@ void TestRecordFile::readRefusesWhatIsNoRegularFile()
     const QString fifo = dir.filePath(QStringLiteral("fifo.INI"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(RecordFile::read(fifo).has_value(), false);
+}
+
+void TestRecordFile::writeReplacesOnlyARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file") << "link";
+    QTest::newRow("link to nothing") << "dangling link";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestRecordFile::writeReplacesOnlyARegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.INI"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+    if (kind == QLatin1String("link")) {
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("someone else's file\n");
+        target.close();
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.INI")));
+    }
+    const QByteArray elsewhereBefore = readAll(elsewhere);
+
+    RecordFile good;
+    good << Field::fromText(QStringLiteral("true"));
+    QVERIFY(!good.write(path));
+    // What was there is there still, and nothing was written through it.
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), kind.endsWith(QLatin1String("link")));
+    QCOMPARE(after.isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(readAll(elsewhere), elsewhereBefore);
+    QCOMPARE(QFileInfo::exists(elsewhere), kind == QLatin1String("link"));
 }
 
 void TestRecordFile::readCapsHugeFiles()

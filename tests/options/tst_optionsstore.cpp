@@ -595,6 +595,9 @@ void TestOptionsStore::refusedWrites_data()
     row("OptOutputFormat", QStringLiteral("Ogg"));
     row("OptAutosaveDir", QString());
     row("OptAutosaveDir", QStringLiteral("/tmp/a\"b"));
+    row("OptAutosaveDir", QStringLiteral("takes"));
+    row("OptAutosaveDir", QStringLiteral("./takes"));
+    row("OptAutosaveDir", QStringLiteral("~/Music"));
     row("OptAutosaveDrive", QString());
     row("OptTimedStartHour", QStringLiteral("1\r\n2"));
     row("OptMp3Quality", QStringLiteral("Be\"st"));

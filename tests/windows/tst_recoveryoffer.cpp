@@ -1,5 +1,6 @@
 // The offer at start of the takes an earlier run left unsaved. The spools are made by hand as a
 // crash leaves them; the answers come from a script.
+#include "fakes/heldspoollock.h"
 #include "fakes/recorderrig.h"
 #include "platform/audio/recoverabletakes.h"
 #include "platform/audio/takesidecar.h"
@@ -249,6 +250,8 @@ void TestRecoveryOffer::takeOfARunningVorlinIsLeftAlone()
     // This test's own process stands for a Vorlin that is still recording its take.
     const QString spool = spoolPath(QStringLiteral("vorlin-take-inuse1.wav"));
     leaveTake(spool, audio(176400), QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid());
+    const HeldSpoolLock recording(spool);
+    QVERIFY(recording.isHeld());
     const QByteArray before = readAll(spool);
     m_offer->offer();
     QVERIFY(m_rig->prompts.asked.isEmpty());
@@ -266,10 +269,11 @@ void TestRecoveryOffer::filesThatCannotBeOfferedAreListedNeverDeleted_data()
 void TestRecoveryOffer::filesThatCannotBeOfferedAreListedNeverDeleted()
 {
     QFETCH(bool, openFolder);
-    // Without a sidecar, with a sidecar that is not Vorlin's, and a headerless spool of old.
+    // Without a sidecar or a header, with a sidecar that is not Vorlin's, and a headerless spool of
+    // old.
     QFile foreign(spoolPath(QStringLiteral("vorlin-take-foreig.wav")));
     QVERIFY(foreign.open(QIODevice::WriteOnly));
-    foreign.write(WavFile::header(Stereo16, 4000) + audio(4000));
+    foreign.write(audio(4000));
     foreign.close();
     QFile other(spoolPath(QStringLiteral("vorlin-take-othera.wav")));
     QVERIFY(other.open(QIODevice::WriteOnly));

@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <algorithm>
+#include <cerrno>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +76,51 @@ bool audioOf(const RecoverableTakes::Take &take, WavFile::Format *format, qint64
         error, QStringLiteral("%1: the format of its audio is unknown (%2)").arg(take.path, take.problem));
 }
 
+enum class SpoolLock { Free, Held, Unknown };
+
+// Whether a recording Vorlin holds the spool's lock (SpoolWriter takes it while the file is open).
+SpoolLock spoolLock(const QString &spoolPath)
+{
+    const int fd =
+        ::open(QFile::encodeName(spoolPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return SpoolLock::Unknown;
+    SpoolLock lock = SpoolLock::Free;
+    int result;
+    while ((result = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0)
+        lock = errno == EWOULDBLOCK ? SpoolLock::Held : SpoolLock::Unknown;
+    ::close(fd); // also lets go of the shared lock at once
+    return lock;
+}
+
+// Missing, empty or cut short; a description that is whole but not this version's is not.
+bool descriptionIsUnreadable(const QString &sidecarPath)
+{
+    QFile file(sidecarPath);
+    if (!file.exists())
+        return true;
+    if (!QFileInfo(sidecarPath).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return !QJsonDocument::fromJson(file.read(64 * 1024 + 1)).isObject();
+}
+
+// A PCM format and where the audio starts, from a spool's header as the writer wrote it.
+bool formatFromHeader(const QString &spoolPath, WavFile::Format *format, qint64 *offset)
+{
+    QFile file(spoolPath);
+    WavFile::Info info;
+    QString why;
+    if (!file.open(QIODevice::ReadOnly) || !WavFile::readHeader(&file, &info, &why) || info.formatTag != 1 ||
+        !info.format.isValid() ||
+        (info.dataOffset != WavFile::SpoolHeaderSize && info.dataOffset != WavFile::HeaderSize))
+        return false;
+    *format = info.format;
+    *offset = info.dataOffset;
+    return true;
+}
+
 } // namespace
 
 RecoverableTakes::RecoverableTakes() : m_directory(WaveAudioDevice::spoolDirectory()) {}
@@ -106,9 +155,27 @@ RecoverableTakes::Take RecoverableTakes::inspect(const QString &spoolPath) const
     const QString sidecarPath = TakeSidecar::pathFor(spoolPath);
     if (QFileInfo::exists(sidecarPath))
         take.sidecarPath = sidecarPath;
+    const SpoolLock lock = spoolLock(spoolPath);
     TakeSidecar sidecar;
     QString why;
     if (!TakeSidecar::read(sidecarPath, &sidecar, &why)) {
+        if (lock == SpoolLock::Held) {
+            if (!take.headerless)
+                formatFromHeader(spoolPath, &take.format, &take.dataOffset);
+            take.state = State::InUse;
+            return take;
+        }
+        // A description lost to a full disk or a crash while it was written: the spool's own
+        // header still says what its audio is, and the file's last change roughly when it was
+        // recorded.
+        if (!take.headerless && descriptionIsUnreadable(sidecarPath) &&
+            formatFromHeader(spoolPath, &take.format, &take.dataOffset)) {
+            take.started = info.lastModified().toUTC();
+            take.dataBytes = wholeFrames(take.fileBytes - take.dataOffset, take.format);
+            take.lengthMs = take.dataBytes / take.format.blockAlign() * 1000 / take.format.sampleRate;
+            take.state = State::Recoverable;
+            return take;
+        }
         take.problem = take.headerless && take.sidecarPath.isEmpty()
                            ? QStringLiteral("a take of an earlier version of Vorlin: its format is unknown")
                            : why;
@@ -117,7 +184,11 @@ RecoverableTakes::Take RecoverableTakes::inspect(const QString &spoolPath) const
     take.format = sidecar.format;
     take.started = sidecar.started;
     take.processId = sidecar.processId;
-    if (!sidecar.kept && isVorlinProcess(sidecar.processId)) {
+    // The lock is what tells a take being recorded; the process id only where the file system
+    // keeps no locks, since a process id is reused (and in a container every Vorlin may have the
+    // same one).
+    if (lock == SpoolLock::Held ||
+        (lock == SpoolLock::Unknown && !sidecar.kept && isVorlinProcess(sidecar.processId))) {
         take.state = State::InUse;
         return take;
     }

@@ -13,7 +13,10 @@
 // behind its data after a crash, so the audio present is always measured from the file's size,
 // never from the header.
 // Its sidecar "vorlin-take-XXXXXX.json" (TakeSidecar) says it is Vorlin's and in which format it
-// is. Spools of earlier versions, "vorlin-take-XXXXXX.pcm", hold headerless audio of an unknown
+// is; a spool whose sidecar is missing, empty or cut short (a full disk, a crash while it was
+// written) is offered by its own header, started when the file last changed. A take is in use
+// while the Vorlin recording it holds the spool's lock (see SpoolWriter), not while some process
+// of the recorded number runs. Spools of earlier versions, "vorlin-take-XXXXXX.pcm", hold headerless audio of an unknown
 // format. Files that are not Vorlin's, or are damaged, are listed as such with their size and are
 // only ever removed by discard().
 class RecoverableTakes
@@ -22,7 +25,7 @@ public:
     enum class State {
         Recoverable, // its process has ended: the audio can be saved or discarded
         InUse,       // a running Vorlin is recording it: leave it alone
-        Damaged,     // no or no valid sidecar, a header that does not fit, an unknown format
+        Damaged,     // a sidecar not this version's, a header that does not fit, an unknown format
     };
 
     struct Take {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +54,12 @@ bool SpoolWriter::open(const QString &path, const WavFile::Format &format, QStri
 bool SpoolWriter::start(int fd, const QString &path, const WavFile::Format &format, QString *error)
 {
     abandon();
+    // Held for as long as the file is open, by this process alone: whoever finds the spool can tell
+    // a take still being recorded from one left behind, whatever became of the process id that its
+    // description names (reused after a crash, or the same in every container). Where the file
+    // system has no such locks the description's process id is all there is.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     m_fd = fd;
     m_path = path;
     m_format = format;

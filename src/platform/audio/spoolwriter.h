@@ -40,7 +40,8 @@ public:
     SpoolWriter &operator=(const SpoolWriter &) = delete;
 
     // Creates a new spool "vorlin-take-XXXXXX.wav" in directory (readable by the user alone) holding
-    // an empty take in format, and starts the writer thread.
+    // an empty take in format, and starts the writer thread. The file is locked (flock, exclusive)
+    // until it is closed: RecoverableTakes tells a take in use by that lock.
     bool create(const QString &directory, const WavFile::Format &format, QString *error);
     // The same on a file of the caller's choice, which is emptied first.
     bool open(const QString &path, const WavFile::Format &format, QString *error);

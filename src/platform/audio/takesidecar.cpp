@@ -1,11 +1,12 @@
 #include "platform/audio/takesidecar.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,6 +36,21 @@ QString TakeSidecar::pathFor(const QString &spoolPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".json"));
 }
 
+bool TakeSidecar::isTakeFile(const QString &spoolPath, const QString &path)
+{
+    if (spoolPath.isEmpty() || path.isEmpty())
+        return false;
+    const auto same = [](const QString &a, const QString &b) {
+        const QFileInfo first(a);
+        const QFileInfo second(b);
+        if (first.absoluteFilePath() == second.absoluteFilePath())
+            return true;
+        const QString canonical = first.canonicalFilePath();
+        return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+    };
+    return same(path, spoolPath) || same(path, pathFor(spoolPath));
+}
+
 bool TakeSidecar::write(const QString &path, QString *error) const
 {
     QJsonObject o;
@@ -51,16 +67,9 @@ bool TakeSidecar::write(const QString &path, QString *error) const
     o.insert(QStringLiteral("kept"), kept);
     const QByteArray text = QJsonDocument(o).toJson();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!AtomicFile::write(path, text, &reason))
         return failWith(error, QStringLiteral("%1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return failWith(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
 
     // The sidecar's path for a spool (its extension replaced by ".json").
     static QString pathFor(const QString &spoolPath);
+    // Whether path names the spool or its sidecar, also by another way to the same folder (a
+    // link, "..", a relative path). Anything written there would take the take with it.
+    static bool isTakeFile(const QString &spoolPath, const QString &path);
 
     // Writes the sidecar atomically; false and the system's reason when it could not.
     [[nodiscard]] bool write(const QString &path, QString *error = nullptr) const;

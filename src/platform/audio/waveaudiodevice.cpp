@@ -584,6 +584,11 @@ int WaveAudioDevice::status(const MciCommand &command, QString *answer)
 
 int WaveAudioDevice::save(const QString &path)
 {
+    // Written over its own spool or sidecar, the take would be replaced by the save and then
+    // deleted with them when the device lets go of the saved take.
+    if (m_spool && TakeSidecar::isTakeFile(m_spool->fileName(), path))
+        return fail(Mci::FileNotWritten,
+                    QStringLiteral("%1: this is the recording's own unsaved copy; choose another file").arg(path));
     {
         // A save during a capture keeps everything up to the command, as "stop" would.
         PulseConnection::Locker lock(m_pulse.get());

@@ -1,5 +1,7 @@
 #include "platform/audio/wavfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -184,8 +186,9 @@ bool WavFile::write(const QString &path, const Format &format, QIODevice *data, 
     // A hole at the very end still counts in the file's size.
     if (file.size() < file.pos() && !file.resize(file.pos()))
         return fail(error, file.errorString());
-    if (!file.commit())
-        return fail(error, file.errorString());
+    QString reason;
+    if (!AtomicFile::commit(file, &reason))
+        return fail(error, reason);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/desktop/autostart.h"
 
 #include "platform/appinfo.h"
+#include "platform/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 XdgAutostart::XdgAutostart(const QString &executable) : m_executable(executable) {}
 
@@ -40,10 +40,6 @@ bool XdgAutostart::setEnabled(bool enabled)
         return !QFileInfo::exists(path) || QFile::remove(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(entryText(m_executable.isEmpty() ? AppInfo::autostartCommand()
-                                                : AppInfo::autostartCommand(m_executable)));
-    return file.commit();
+    return AtomicFile::write(path, entryText(m_executable.isEmpty() ? AppInfo::autostartCommand()
+                                                                    : AppInfo::autostartCommand(m_executable)));
 }

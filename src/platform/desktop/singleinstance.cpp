@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -75,16 +76,36 @@ SingleInstance::Claim SingleInstance::claim()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-            if (socket->bytesAvailable() > 0)
-                readRequest(socket);
-        }
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            accept(socket);
     });
     if (!m_server->listen(socketPath()))
         m_error = QStringLiteral("%1: %2").arg(socketPath(), m_server->errorString());
     return Claim::First;
+}
+
+void SingleInstance::accept(QLocalSocket *socket)
+{
+    // Each connection holds a descriptor: one that says nothing goes after a while, and past
+    // MaxConnections the oldest goes, so that no client can run Vorlin out of descriptors (a take
+    // needs some to be written).
+    while (m_clients.size() >= MaxConnections)
+        drop(m_clients.takeFirst());
+    m_clients << socket;
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeOne(socket); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    QTimer::singleShot(RequestTimeoutMs, socket, [this, socket] { drop(socket); });
+    if (socket->bytesAvailable() > 0)
+        readRequest(socket);
+}
+
+void SingleInstance::drop(QLocalSocket *socket)
+{
+    m_clients.removeOne(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void SingleInstance::readRequest(QLocalSocket *socket)

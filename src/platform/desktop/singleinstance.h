@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -45,15 +46,23 @@ public:
     qint64 holderProcessId() const;
     QString error() const { return m_error; }
 
+    // A connection that has not made its request within this is hung up on.
+    static constexpr int RequestTimeoutMs = 3000;
+    // Connections held at once; a newer one pushes the oldest out.
+    static constexpr int MaxConnections = 32;
+
 signals:
     // A later start asked this Vorlin to bring its window to the front.
     void showRequested();
 
 private:
+    void accept(QLocalSocket *socket);
+    void drop(QLocalSocket *socket);
     void readRequest(QLocalSocket *socket);
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    QList<QLocalSocket *> m_clients; // the oldest first
     QString m_error;
 };

@@ -10,6 +10,10 @@
 namespace {
 int g_fds[2] = {-1, -1};
 
+// SIGHUP is the terminal that started Vorlin going away: the take and the settings matter as much
+// then as at a logout.
+constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
+
 void onSignal(int number)
 {
     // Only async-signal-safe work here: one byte down the pipe.
@@ -30,14 +34,20 @@ UnixSignals::UnixSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int number : Handled) {
+        struct sigaction before = {};
+        // A signal the user had ignored (nohup) stays ignored: Vorlin was asked to outlive it.
+        if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(number, &action, nullptr) == 0)
+            m_installed << number;
+    }
 }
 
 UnixSignals::~UnixSignals()
 {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (const int number : std::as_const(m_installed))
+        ::signal(number, SIG_DFL);
 }
 
 void UnixSignals::readSignal()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT (a session's logout, Ctrl+C in a terminal) into a Qt signal delivered on
-// the UI thread, so that Vorlin can shut down in order instead of dying mid-write.
+// Turns SIGTERM, SIGINT and SIGHUP (a session's logout, Ctrl+C in a terminal, the terminal closed)
+// into a Qt signal delivered on the UI thread, so that Vorlin can shut down in order instead of
+// dying mid-write. A signal that was ignored when Vorlin started (nohup) is left ignored.
 class UnixSignals : public QObject
 {
     Q_OBJECT
@@ -19,4 +21,5 @@ signals:
 private:
     void readSignal();
     QSocketNotifier *m_notifier = nullptr;
+    QList<int> m_installed;
 };

@@ -18,4 +18,7 @@ class QSettingsUserSettings : public UserSettings
 public:
     QVariant value(const QString &section, const QString &key, const QVariant &fallback) const override;
     void setValue(const QString &section, const QString &key, const QVariant &value) override;
+
+private:
+    bool m_unwrittenLogged = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/audio/recoverabletakes.h"
 
+#include "fakes/heldspoollock.h"
 #include "platform/audio/takesidecar.h"
 
 #include <QCoreApplication>
@@ -174,12 +175,23 @@ void TestRecoverableTakes::listsWhatIsLeft_data()
                                                                << "recoverable" << qint64(1500) << false;
     QTest::newRow("being recorded by a running Vorlin") << "in use"
                                                         << "in use" << qint64(0) << false;
+    QTest::newRow("being recorded, its sidecar not yet written") << "in use, no sidecar"
+                                                                 << "in use" << qint64(0) << false;
+    // A process number that is a running Vorlin again (a container's, where every Vorlin may have
+    // the same one), but one that does not hold the take.
+    QTest::newRow("crashed, process number now another Vorlin's") << "pid reused by vorlin"
+                                                                  << "recoverable" << qint64(1500) << false;
+    // A sidecar lost to a full disk or cut by a crash: the spool's own header tells the format.
     QTest::newRow("no sidecar") << "no sidecar"
-                                << "damaged" << qint64(0) << false;
+                                << "recoverable" << qint64(1500) << false;
+    QTest::newRow("sidecar emptied") << "empty sidecar"
+                                     << "recoverable" << qint64(1500) << false;
+    QTest::newRow("no sidecar, garbage instead of a header") << "no sidecar, garbage"
+                                                             << "damaged" << qint64(0) << false;
     QTest::newRow("sidecar of another program") << "foreign sidecar"
                                                 << "damaged" << qint64(0) << false;
     QTest::newRow("sidecar cut short") << "broken sidecar"
-                                       << "damaged" << qint64(0) << false;
+                                       << "recoverable" << qint64(1500) << false;
     QTest::newRow("garbage instead of a header") << "garbage"
                                                  << "damaged" << qint64(0) << false;
     QTest::newRow("header in another format") << "other format"
@@ -201,6 +213,7 @@ void TestRecoverableTakes::listsWhatIsLeft()
     const QByteArray data = audio(Stereo16.byteRate() * 3 / 2 + 2);
     const qint64 self = QCoreApplication::applicationPid();
     QString path = spool(QStringLiteral("vorlin-take-a1B2c3.wav"));
+    std::unique_ptr<HeldSpoolLock> recording;
     if (kind == QLatin1String("crashed")) {
         writeSpool(path, Stereo16, 0, data);
         writeSidecar(path, Stereo16, m_deadPid);
@@ -213,11 +226,22 @@ void TestRecoverableTakes::listsWhatIsLeft()
     } else if (kind == QLatin1String("kept")) {
         writeSpool(path, Stereo16, data.size() - 2, data);
         writeSidecar(path, Stereo16, self, QDateTime::currentDateTimeUtc(), true);
-    } else if (kind == QLatin1String("in use")) {
+    } else if (kind.startsWith(QLatin1String("in use"))) {
+        writeSpool(path, Stereo16, 0, data);
+        if (kind == QLatin1String("in use"))
+            writeSidecar(path, Stereo16, self);
+        recording = std::make_unique<HeldSpoolLock>(path);
+        QVERIFY(recording->isHeld());
+    } else if (kind == QLatin1String("pid reused by vorlin")) {
         writeSpool(path, Stereo16, 0, data);
         writeSidecar(path, Stereo16, self);
     } else if (kind == QLatin1String("no sidecar")) {
         writeSpool(path, Stereo16, 0, data);
+    } else if (kind == QLatin1String("empty sidecar")) {
+        writeSpool(path, Stereo16, 0, data);
+        writeText(TakeSidecar::pathFor(path), QByteArray());
+    } else if (kind == QLatin1String("no sidecar, garbage")) {
+        writeText(path, QByteArray(44, 'x') + data);
     } else if (kind == QLatin1String("foreign sidecar")) {
         writeSpool(path, Stereo16, 0, data);
         writeText(TakeSidecar::pathFor(path),
@@ -257,7 +281,8 @@ void TestRecoverableTakes::listsWhatIsLeft()
         QCOMPARE(take.lengthMs, lengthMs);
         QCOMPARE(take.dataBytes, data.size() - 2);
         QVERIFY(take.started.isValid());
-        QCOMPARE(take.sidecarPath, TakeSidecar::pathFor(path));
+        QCOMPARE(take.sidecarPath,
+                 QFileInfo::exists(TakeSidecar::pathFor(path)) ? TakeSidecar::pathFor(path) : QString());
     }
     // Listing changes nothing on disk.
     QCOMPARE(filesOnDisk(), before);
@@ -383,6 +408,8 @@ void TestRecoverableTakes::takesInUseAreLeftAlone()
     const QString path = spool(QStringLiteral("vorlin-take-inuse1.wav"));
     writeSpool(path, Stereo16, 0, audio(4001));
     writeSidecar(path, Stereo16, QCoreApplication::applicationPid());
+    const HeldSpoolLock recording(path);
+    QVERIFY(recording.isHeld());
     const QStringList before = filesOnDisk();
     const RecoverableTakes takes(m_folder->path());
     QString error;

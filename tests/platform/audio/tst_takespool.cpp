@@ -47,6 +47,8 @@ private slots:
     void fullDiskEndsCaptureNamingTheCause();
     void savesToExactlyThePathGiven_data();
     void savesToExactlyThePathGiven();
+    void saveOverItsOwnSpoolIsRefused_data();
+    void saveOverItsOwnSpoolIsRefused();
 
 private:
     QString pactl(const QStringList &arguments, bool *ok = nullptr);
@@ -436,6 +438,19 @@ void TestTakeSpool::killedRecorderLeavesARecoverableTake()
             spool = line.mid(blank + 1);
         }
     }
+    // While it records, its take is in use, whatever process its description names: in another
+    // PID namespace (a container) that number means nothing here.
+    const auto nameProcess = [&spool](qint64 processId) {
+        TakeSidecar description;
+        QString why;
+        QVERIFY2(TakeSidecar::read(TakeSidecar::pathFor(spool), &description, &why), qPrintable(why));
+        description.processId = processId;
+        QVERIFY2(description.write(TakeSidecar::pathFor(spool), &why), qPrintable(why));
+    };
+    nameProcess(0x7FFFFFF0);
+    QCOMPARE(RecoverableTakes(QFileInfo(spool).absolutePath()).inspect(spool).state,
+             RecoverableTakes::State::InUse);
+    nameProcess(pid);
     child.kill();
     QVERIFY(child.waitForFinished(5000));
     stopTone();
@@ -459,6 +474,10 @@ void TestTakeSpool::killedRecorderLeavesARecoverableTake()
     QVERIFY2(take.dataBytes >= reported - BytesPerSecond && take.dataBytes <= reported + BytesPerSecond,
              qPrintable(QStringLiteral("%1 bytes recovered, %2 reported").arg(take.dataBytes).arg(reported)));
     QCOMPARE(take.lengthMs, take.dataBytes / 4 * 1000 / 44100);
+    // Its number now a running Vorlin's (in a container every Vorlin may get the same one), the
+    // take is still offered back: that Vorlin does not hold it.
+    nameProcess(QCoreApplication::applicationPid());
+    QCOMPARE(takes.inspect(spool).state, RecoverableTakes::State::Recoverable);
 
     QString error;
     QVERIFY2(takes.repair(spool, &error), qPrintable(error));
@@ -547,13 +566,23 @@ void TestTakeSpool::fullDiskEndsCaptureNamingTheCause()
     QVERIFY(WavFile::read(saved, &info, &samples));
     QCOMPARE(samples, readAll(device.spoolFileName()).mid(WavFile::SpoolHeaderSize, kept));
 
-    // Still full: recording again ends the same way, and the take stays as it was.
+    // Still full: recording again ends the same way, or (where not even the take's description can
+    // be brought up to date) is refused at once for the same reason; the take stays as it was and
+    // its description whole.
     ended.clear();
-    SEND_OK(device, QStringLiteral("record capture"));
-    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
-    QCOMPARE(ended, QList<int>{int(Mci::TakeStorageFailed)});
-    device.sendCommand(QStringLiteral("stop capture"));
+    const int again = device.sendCommand(QStringLiteral("record capture"));
+    if (again == Mci::Ok) {
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
+        QCOMPARE(ended, QList<int>{int(Mci::TakeStorageFailed)});
+        device.sendCommand(QStringLiteral("stop capture"));
+    } else {
+        QCOMPARE(again, int(Mci::TakeStorageFailed));
+        QVERIFY2(device.errorText(again).contains(reason), qPrintable(device.errorText(again)));
+    }
     QVERIFY(lengthBytes(device) >= kept);
+    TakeSidecar description;
+    QString why;
+    QVERIFY2(TakeSidecar::read(TakeSidecar::pathFor(device.spoolFileName()), &description, &why), qPrintable(why));
     SEND_OK(device, QStringLiteral("close all"));
 }
 
@@ -616,6 +645,58 @@ void TestTakeSpool::savesToExactlyThePathGiven()
     WavFile::Info info;
     QVERIFY(WavFile::read(expected, &info, nullptr));
     QCOMPARE(info.dataSize, bytes);
+}
+
+void TestTakeSpool::saveOverItsOwnSpoolIsRefused_data()
+{
+    QTest::addColumn<QString>("target"); // "spool" and "sidecar" stand for the take's files
+    QTest::newRow("the spool") << "spool";
+    QTest::newRow("its sidecar") << "sidecar";
+    QTest::newRow("the spool through a linked folder") << "link/spool";
+    QTest::newRow("the spool by a relative path") << "relative/spool";
+}
+
+void TestTakeSpool::saveOverItsOwnSpoolIsRefused()
+{
+    QFETCH(QString, target);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    WaveAudioDevice device;
+    QVERIFY(device.chooseSource(m_monitor));
+    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
+    SEND_OK(device, QStringLiteral("set capture samplespersec 8000 channels 1 bitspersample 16"));
+    SEND_OK(device, QStringLiteral("record capture"));
+    QTest::qWait(300);
+    SEND_OK(device, QStringLiteral("stop capture"));
+    const qint64 bytes = lengthBytes(device);
+    QVERIFY(bytes > 0);
+    const QString spool = device.spoolFileName();
+    const QString spoolDir = QFileInfo(spool).absolutePath();
+    const QByteArray before = readAll(spool);
+
+    QString path = target.endsWith(QLatin1String("sidecar")) ? TakeSidecar::pathFor(spool) : spool;
+    if (target.startsWith(QLatin1String("link/"))) {
+        const QString link = folder.filePath(QStringLiteral("spools"));
+        QVERIFY(QFile::link(spoolDir, link));
+        path = QDir(link).filePath(QFileInfo(spool).fileName());
+    } else if (target.startsWith(QLatin1String("relative/"))) {
+        // The same file by way of "..": folder/../<spool folder>/<spool>, not cleaned.
+        path = folder.path() + QLatin1Char('/') + QDir(folder.path()).relativeFilePath(spool);
+    }
+
+    const int result = device.sendCommand(QStringLiteral("save capture ") + path);
+    QCOMPARE(result, int(Mci::FileNotWritten));
+    QVERIFY2(device.errorText(result).contains(QLatin1String("own unsaved copy")),
+             qPrintable(device.errorText(result)));
+    // The take is as it was, and saves elsewhere whole.
+    QCOMPARE(readAll(spool), before);
+    QCOMPARE(lengthBytes(device), bytes);
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.wav"));
+    SEND_OK(device, QStringLiteral("save capture ") + elsewhere);
+    WavFile::Info info;
+    QVERIFY(WavFile::read(elsewhere, &info, nullptr));
+    QCOMPARE(info.dataSize, bytes);
+    SEND_OK(device, QStringLiteral("close all"));
 }
 
 int main(int argc, char **argv)

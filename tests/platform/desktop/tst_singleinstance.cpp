@@ -3,6 +3,7 @@
 #include "platform/desktop/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -12,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class TestSingleInstance : public QObject
 {
@@ -25,6 +28,7 @@ private slots:
     void lockOfAnEndedVorlinIsTakenOver_data();
     void lockOfAnEndedVorlinIsTakenOver();
     void strangerOnTheSocketIsIgnored();
+    void idleConnectionsCannotRunItOutOfDescriptors();
     void unusableFolderDoesNotStopTheStart();
     void nobodyAnsweringIsReported();
 };
@@ -137,6 +141,46 @@ void TestSingleInstance::strangerOnTheSocketIsIgnored()
     }));
     QTest::qWait(50);
     QCOMPARE(shown.size(), 0);
+}
+
+void TestSingleInstance::idleConnectionsCannotRunItOutOfDescriptors()
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const qsizetype before = openDescriptors();
+
+    // A client of the same user opens many connections and says nothing on any of them.
+    constexpr int Idle = 300;
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < Idle; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(first.socketPath());
+        QVERIFY(idle.back()->waitForConnected(5000));
+        QCoreApplication::processEvents();
+    }
+    const auto stillConnected = [&idle] {
+        return std::count_if(idle.begin(), idle.end(), [](const std::unique_ptr<QLocalSocket> &s) {
+            return s->state() == QLocalSocket::ConnectedState;
+        });
+    };
+    // Vorlin holds no more of them than its limit: the rest were hung up on.
+    QTRY_VERIFY(stillConnected() <= SingleInstance::MaxConnections);
+    QVERIFY(openDescriptors() <= before + Idle + SingleInstance::MaxConnections);
+
+    // A later start is still heard.
+    QVERIFY(fromAnotherStart([&] {
+        SingleInstance later(dir.path());
+        return later.askFirstToShow(10000);
+    }));
+    QCOMPARE(shown.size(), 1);
+
+    // And the silent ones are all hung up on in the end.
+    QTRY_COMPARE_WITH_TIMEOUT(stillConnected(), qsizetype(0), 3 * SingleInstance::RequestTimeoutMs);
+    idle.clear();
+    QTRY_VERIFY(openDescriptors() <= before + 2);
 }
 
 void TestSingleInstance::unusableFolderDoesNotStopTheStart()
