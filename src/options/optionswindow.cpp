@@ -13,6 +13,7 @@
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/usersettings.h"
+#include "platform/desktop/windowfront.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -765,12 +766,7 @@ void OptionsWindow::showTab(int tab)
 {
     if (tab >= 0 && tab < m_tabs->count())
         m_tabs->setCurrentIndex(tab);
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 void OptionsWindow::showEvent(QShowEvent *event)
