@@ -666,7 +666,8 @@ void TestTakeSpool::saveOverItsOwnSpoolIsRefused()
     SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
     SEND_OK(device, QStringLiteral("set capture samplespersec 8000 channels 1 bitspersample 16"));
     SEND_OK(device, QStringLiteral("record capture"));
-    QTest::qWait(300);
+    // Some audio in the take, however long the source takes to deliver its first.
+    QTRY_VERIFY_WITH_TIMEOUT(lengthBytes(device) > 0, 10000);
     SEND_OK(device, QStringLiteral("stop capture"));
     const qint64 bytes = lengthBytes(device);
     QVERIFY(bytes > 0);
