@@ -46,10 +46,15 @@ QString sessionBus()
     return qEnvironmentVariable("VORLIN_TEST_SESSION_BUS");
 }
 
+QStringList paplayArguments(const QString &sink, const QString &file)
+{
+    return {QStringLiteral("--device=") + sink, QStringLiteral("--latency-msec=2000"), file};
+}
+
 bool playIntoTestSink(const QString &wavPath)
 {
     return QProcess::startDetached(QStringLiteral("paplay"),
-                                   {QStringLiteral("--device=vorlin_test_sink"), wavPath});
+                                   paplayArguments(QStringLiteral("vorlin_test_sink"), wavPath));
 }
 
 QString pactl(const QStringList &arguments, bool *ok, const QString &server)

@@ -26,6 +26,10 @@ bool onWayland();
 void selectWindowPlatform(bool onX11);
 // The private D-Bus session bus's address, or an empty text.
 QString sessionBus();
+// paplay's arguments to play file into sink with a buffer that rides out a busy machine: PipeWire's
+// server gives a client that asks for nothing 0.2 s, which a loaded test run can starve, and the
+// gap would be heard by whatever records the sink's monitor. 2 s is what PulseAudio gives anyway.
+QStringList paplayArguments(const QString &sink, const QString &file);
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
 // Runs pactl on the private sound server (also while a test points this process elsewhere), or on

@@ -11,6 +11,7 @@
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/smalldisk.h"
+#include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
@@ -28,28 +29,6 @@
 
 namespace {
 
-// Plays a long tone into the test sink for as long as it lives.
-class TonePlayer
-{
-public:
-    explicit TonePlayer(const QString &dir)
-    {
-        const QString wav = dir + QStringLiteral("/tone.wav");
-        if (!TestEnv::makeTone(wav, 1000, 60, 0.5))
-            return;
-        m_paplay.start(QStringLiteral("paplay"), {QStringLiteral("--device=vorlin_test_sink"), wav});
-        m_paplay.waitForStarted(5000);
-    }
-    ~TonePlayer()
-    {
-        m_paplay.kill();
-        m_paplay.waitForFinished(5000);
-    }
-    bool isPlaying() const { return m_paplay.state() == QProcess::Running; }
-
-private:
-    QProcess m_paplay;
-};
 
 // The main window on the real device, with WAV output only: the conversion window would wait
 // for a user.

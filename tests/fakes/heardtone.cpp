@@ -2,13 +2,14 @@
 
 #include "fakes/wavanalysis.h"
 #include "platform/audio/waveaudiodevice.h"
+#include "testenv.h"
 
 #include <QTest>
 
 std::unique_ptr<QProcess> playUntilHeard(const QString &file, const QString &sink, const QString &probeFile)
 {
     auto player = std::make_unique<QProcess>();
-    player->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    player->start(QStringLiteral("paplay"), TestEnv::paplayArguments(sink, file));
     if (!player->waitForStarted(5000))
         return nullptr;
     auto stop = [&player] {

@@ -15,7 +15,7 @@ public:
         const QString wav = dir + QStringLiteral("/tone.wav");
         if (!TestEnv::makeTone(wav, 1000, seconds, 0.5))
             return;
-        m_paplay.start(QStringLiteral("paplay"), {QStringLiteral("--device=vorlin_test_sink"), wav});
+        m_paplay.start(QStringLiteral("paplay"), TestEnv::paplayArguments(QStringLiteral("vorlin_test_sink"), wav));
         m_paplay.waitForStarted(5000);
     }
     ~TonePlayer()

@@ -693,9 +693,11 @@ void TestWaveAudioDevice::longTakeIsContinuous()
         // left out.
         breaks.removeIf([](qint64 frame) { return frame < 44100 * 25 / 1000; });
     }
-    QVERIFY2(breaks.isEmpty(), qPrintable(QStringLiteral("%1 breaks, the first at %2 s")
+    // A break with no lost frames came from the player's side of the server, not from the capture.
+    QVERIFY2(breaks.isEmpty(), qPrintable(QStringLiteral("%1 breaks, the first at %2 s; %3 frames lost")
                                               .arg(breaks.size())
-                                              .arg(breaks.value(0) / 44100.0)));
+                                              .arg(breaks.value(0) / 44100.0)
+                                              .arg(device.lostFrames())));
     QCOMPARE(device.lostFrames(), qint64(0));
 }
 
