@@ -66,11 +66,69 @@ void DirectoryList::ensureModel()
     m_model->setReadOnly(true);
     m_model->setRootPath(QStringLiteral("/"));
     m_filter = new DriveFilter(m_model, this);
+    // The view makes a selection model for every model it is given, the empty one of a hidden list
+    // too, and leaves the old one to its caller.
+    QItemSelectionModel *empty = selectionModel();
     setModel(m_filter);
+    delete empty;
     for (int column = 1; column < m_filter->columnCount(); ++column)
         hideColumn(column);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { currentFolderChanged(current); });
+}
+
+void DirectoryList::releaseModel()
+{
+    if (!m_model)
+        return;
+    // The model keeps a record of every file of every folder it has read, and reads a watched
+    // folder again whenever a file appears in it: an autosave folder seen once would be read again
+    // for every take saved into it, its records kept, for as long as Vorlin runs.
+    QItemSelectionModel *selection = selectionModel();
+    setModel(nullptr);
+    delete selection;
+    delete m_filter;
+    delete m_model;
+    m_filter = nullptr;
+    m_model = nullptr;
+}
+
+void DirectoryList::showDrive()
+{
+    ensureModel();
+    m_moving = true;
+    static_cast<DriveFilter *>(m_filter)->setDrive(m_drive);
+    const QModelIndex rootRow = m_filter->mapFromSource(m_model->index(m_drive));
+    scrollTo(rootRow);
+    expand(rootRow);
+    m_moving = false;
+}
+
+void DirectoryList::showPath()
+{
+    const QModelIndex index = m_filter->mapFromSource(m_model->index(m_path));
+    if (index.isValid() && index != currentIndex()) {
+        m_moving = true;
+        setCurrentIndex(index);
+        scrollTo(index);
+        m_moving = false;
+    }
+}
+
+void DirectoryList::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    if (m_model || m_drive.isEmpty())
+        return;
+    showDrive();
+    if (!m_path.isEmpty())
+        showPath();
+}
+
+void DirectoryList::hideEvent(QHideEvent *event)
+{
+    QTreeView::hideEvent(event);
+    releaseModel();
 }
 
 bool DirectoryList::setDrive(const QString &root)
@@ -81,14 +139,9 @@ bool DirectoryList::setDrive(const QString &root)
         return false;
     if (clean == m_drive)
         return true;
-    ensureModel();
-    m_moving = true;
     m_drive = clean;
-    static_cast<DriveFilter *>(m_filter)->setDrive(clean);
-    const QModelIndex rootRow = m_filter->mapFromSource(m_model->index(clean));
-    scrollTo(rootRow);
-    expand(rootRow);
-    m_moving = false;
+    if (isVisible())
+        showDrive();
     return true;
 }
 
@@ -98,13 +151,8 @@ bool DirectoryList::setPath(const QString &path)
     if (m_drive.isEmpty() || !isUnder(clean, m_drive) || !QFileInfo(clean).isDir())
         return false;
     m_path = clean;
-    const QModelIndex index = m_filter->mapFromSource(m_model->index(clean));
-    if (index.isValid() && index != currentIndex()) {
-        m_moving = true;
-        setCurrentIndex(index);
-        scrollTo(index);
-        m_moving = false;
-    }
+    if (m_model)
+        showPath();
     return true;
 }
 

@@ -8,7 +8,8 @@ class QSortFilterProxyModel;
 
 // A directory view of one drive: the way down to the drive's mount root, then the folders under
 // it as a tree, with one current folder. The user picks a folder by clicking it or moving to it with the
-// keys; code moves the view with setDrive() and setPath() without that counting as a pick.
+// keys; code moves the view with setDrive() and setPath() without that counting as a pick. The
+// folders are read from the disk only while the list is shown.
 class DirectoryList : public QTreeView
 {
     Q_OBJECT
@@ -27,8 +28,16 @@ signals:
     // The user picked a folder.
     void pathChosen(const QString &path);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void ensureModel();
+    // Only while the list can be seen: the model reads the disk and watches what it has read.
+    void releaseModel();
+    void showDrive();
+    void showPath();
     void currentFolderChanged(const QModelIndex &current);
 
     QFileSystemModel *m_model = nullptr;
