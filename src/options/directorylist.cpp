@@ -20,8 +20,11 @@ bool isUnder(const QString &path, const QString &root)
 class DriveFilter : public QSortFilterProxyModel
 {
 public:
-    DriveFilter(QFileSystemModel *model, QObject *parent) : QSortFilterProxyModel(parent), m_model(model)
+    explicit DriveFilter(QObject *parent) : QSortFilterProxyModel(parent) {}
+
+    void setFileModel(QFileSystemModel *model)
     {
+        m_model = model;
         setSourceModel(model);
     }
 
@@ -34,14 +37,14 @@ public:
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
     {
-        if (m_drive.isEmpty())
+        if (m_drive.isEmpty() || !m_model)
             return false;
         const QString path = QDir::cleanPath(m_model->filePath(m_model->index(row, 0, parent)));
         return isUnder(path, m_drive) || isUnder(m_drive, path);
     }
 
 private:
-    QFileSystemModel *m_model;
+    QFileSystemModel *m_model = nullptr;
     QString m_drive;
 };
 
@@ -57,7 +60,14 @@ DirectoryList::DirectoryList(QWidget *parent) : QTreeView(parent)
 
 void DirectoryList::ensureModel()
 {
-    // Made at the first drive: a file system model watches the disk from a thread of its own.
+    if (!m_filter) {
+        m_filter = new DriveFilter(this);
+        setModel(m_filter);
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { currentFolderChanged(current); });
+    }
+    // Made when the list is shown with a drive: a file system model watches the disk from a thread
+    // of its own.
     if (m_model)
         return;
     m_model = new QFileSystemModel(this);
@@ -65,16 +75,9 @@ void DirectoryList::ensureModel()
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_model->setReadOnly(true);
     m_model->setRootPath(QStringLiteral("/"));
-    m_filter = new DriveFilter(m_model, this);
-    // The view makes a selection model for every model it is given, the empty one of a hidden list
-    // too, and leaves the old one to its caller.
-    QItemSelectionModel *empty = selectionModel();
-    setModel(m_filter);
-    delete empty;
+    static_cast<DriveFilter *>(m_filter)->setFileModel(m_model);
     for (int column = 1; column < m_filter->columnCount(); ++column)
         hideColumn(column);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { currentFolderChanged(current); });
 }
 
 void DirectoryList::releaseModel()
@@ -84,12 +87,8 @@ void DirectoryList::releaseModel()
     // The model keeps a record of every file of every folder it has read, and reads a watched
     // folder again whenever a file appears in it: an autosave folder seen once would be read again
     // for every take saved into it, its records kept, for as long as Vorlin runs.
-    QItemSelectionModel *selection = selectionModel();
-    setModel(nullptr);
-    delete selection;
-    delete m_filter;
+    static_cast<DriveFilter *>(m_filter)->setFileModel(nullptr);
     delete m_model;
-    m_filter = nullptr;
     m_model = nullptr;
 }
 

@@ -133,6 +133,7 @@ void TestUnattendedRun::hiddenDirectoryListDoesNotFollowTheTakes()
     run.window->showOptionsWindow(AutosaveTab);
     QVERIFY(QTest::qWaitForWindowExposed(options));
     QVERIFY(run.directoryModel());
+    const qsizetype objects = options->findChildren<QObject *>().size();
     if (closed)
         options->close();
     else
@@ -155,6 +156,8 @@ void TestUnattendedRun::hiddenDirectoryListDoesNotFollowTheTakes()
     auto *proxy = qobject_cast<QSortFilterProxyModel *>(list->model());
     QVERIFY(proxy);
     QCOMPARE(model->filePath(proxy->mapToSource(list->currentIndex())), folder);
+    // Made again, not added to what was there.
+    QCOMPARE(options->findChildren<QObject *>().size(), objects);
 }
 
 QTEST_MAIN(TestUnattendedRun)
