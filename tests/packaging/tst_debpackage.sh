@@ -107,12 +107,16 @@ metainfo=$work/root/usr/share/metainfo/$id.metainfo.xml
     fail "the metainfo's newest release is not $version"
 zcat "$work/root/usr/share/man/man1/vorlin.1.gz" | grep -q "^\.TH VORLIN 1 .*\"Vorlin $version\"" ||
     fail "the man page is not for Vorlin $version: $(zcat "$work/root/usr/share/man/man1/vorlin.1.gz" | head -n1)"
-# Without a display the program cannot start its window, so this ends at once either way.
-if printed=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 20 \
-    "$work/root/usr/bin/vorlin" --version 2>/dev/null); then
+# A vorlin that does not know --version starts its window instead (offscreen, in a home of its
+# own) and is ended by the timeout, printing nothing.
+mkdir -p "$work/vhome" "$work/vruntime" && chmod 700 "$work/vruntime"
+printed=$(env HOME="$work/vhome" XDG_DATA_HOME="$work/vhome/data" XDG_CONFIG_HOME="$work/vhome/config" \
+    XDG_CACHE_HOME="$work/vhome/cache" XDG_RUNTIME_DIR="$work/vruntime" QT_QPA_PLATFORM=offscreen \
+    timeout -s KILL 10 "$work/root/usr/bin/vorlin" --version 2>/dev/null) || true
+if [ -n "$printed" ]; then
     [[ $printed == *" $version" ]] || fail "vorlin --version says \"$printed\", the package is $version"
 else
-    echo "note: this vorlin has no --version; its version is checked by the update-check tests"
+    echo "note: this vorlin has no --version; the update-check tests hold its version to AppInfo::version()"
 fi
 
 out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate --pedantic: $out"
