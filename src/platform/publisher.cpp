@@ -29,7 +29,8 @@ QUrl updateDownloadFolder()
 QList<QUrl> placeholders()
 {
     QList<QUrl> urls;
-    const QStringList addresses = QStringLiteral(VORLIN_PLACEHOLDER_ADDRESSES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList addresses =
+        QStringLiteral(VORLIN_PLACEHOLDER_ADDRESSES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &address : addresses)
         urls << QUrl(address);
     return urls;
@@ -39,8 +40,9 @@ bool isPlaceholder(const QUrl &url)
 {
     const QUrl bare = url.adjusted(QUrl::StripTrailingSlash);
     const QList<QUrl> urls = placeholders();
-    return std::any_of(urls.cbegin(), urls.cend(),
-                       [&bare](const QUrl &placeholder) { return placeholder.adjusted(QUrl::StripTrailingSlash) == bare; });
+    return std::any_of(urls.cbegin(), urls.cend(), [&bare](const QUrl &placeholder) {
+        return placeholder.adjusted(QUrl::StripTrailingSlash) == bare;
+    });
 }
 
 } // namespace Publisher

@@ -353,7 +353,8 @@ void TestUpdateCheckWindow::withoutAnUpdateAddressItSaysSo()
 void TestUpdateCheckWindow::theMainWindowOpensItWithItsServices()
 {
     MainWindowRig rig;
-    m_server->set(u"/versionfiles/vorlin.txt"_s, {200, versionFile(AppInfo::version(), "x"), {}, true, -1, false});
+    m_server->set(u"/versionfiles/vorlin.txt"_s,
+                  {200, versionFile(AppInfo::version(), "x"), {}, true, -1, false});
     rig.settings.setValue(u"Live Update"_s, u"Version File"_s,
                           m_server->url(u"/versionfiles/vorlin.txt"_s).toString());
     const std::unique_ptr<Session> main = rig.make();
