@@ -12,7 +12,7 @@ PACKAGES := qt6-base-dev libpulse-dev libxcb1-dev libxcb-keysyms1-dev lame \
 	pulseaudio pulseaudio-utils pavucontrol xvfb xdotool x11-utils sox cmake g++ make \
 	pkg-config xdg-utils ccache procps desktop-file-utils appstream dpkg-dev file man-db \
 	pipewire pipewire-pulse pipewire-bin wireplumber dbus trayer python3-dbus python3-gi \
-	qt6-wayland weston
+	qt6-wayland weston lintian
 
 .PHONY: deps build run test bench release-build install uninstall package clean
 
@@ -54,9 +54,15 @@ bench: deps
 	  BENCH_METER_SECONDS=$(BENCH_SECONDS) BENCH_ONLY="$(BENCH_ONLY)" \
 	  scripts/test-services.sh run -- bench/run-benchmarks.sh $(BENCH_BUILD_DIR)
 
+# Built with Debian's own hardening flags (fortified functions, stack protector, relocations
+# read-only and bound at start), as Debian builds its packages; the flags are taken when
+# $(INSTALL_BUILD_DIR) is first configured.
+HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 release-build: deps
 	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVORLIN_TESTS=OFF -DVORLIN_BENCH=OFF \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" >/dev/null
 	cmake --build $(INSTALL_BUILD_DIR) -j$(JOBS)
 
 # PREFIX=/usr/local by default; DESTDIR stages the tree elsewhere, as packagers do.

@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorlin"));
     QApplication::setApplicationDisplayName(AppInfo::title());
+    QApplication::setApplicationVersion(AppInfo::version());
     QGuiApplication::setDesktopFileName(AppInfo::applicationId());
     QApplication::setWindowIcon(AppInfo::windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);

@@ -14,6 +14,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/usersettings.h"
 #include "platform/desktop/windowfront.h"
+#include "platform/publisher.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -723,12 +724,12 @@ void OptionsWindow::openAddress(const QString &url)
 
 QString OptionsWindow::defaultSupportAddress()
 {
-    return QStringLiteral("vorlin@users.noreply.github.com");
+    return Publisher::supportEmail();
 }
 
 QString OptionsWindow::defaultWebsite()
 {
-    return QStringLiteral("https://github.com/vorlin/vorlin");
+    return Publisher::homepage();
 }
 
 QString OptionsWindow::supportMailUrl() const

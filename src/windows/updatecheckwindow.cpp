@@ -2,10 +2,12 @@
 
 #include "controls/chameleonbutton.h"
 
+#include "platform/appinfo.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/usersettings.h"
 #include "platform/net/networkwebupdate.h"
 #include "platform/net/webupdate.h"
+#include "platform/publisher.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -159,7 +161,7 @@ QString UpdateCheckWindow::titleText()
 
 QString UpdateCheckWindow::currentVersion()
 {
-    return QStringLiteral("5.0.0");
+    return AppInfo::version();
 }
 
 QString UpdateCheckWindow::settingsSection()
@@ -179,12 +181,12 @@ QString UpdateCheckWindow::downloadAddressKey()
 
 QUrl UpdateCheckWindow::defaultVersionFileUrl()
 {
-    return QUrl(QStringLiteral("https://vorlin.github.io/versionfiles/vorlin.txt"));
+    return Publisher::updateVersionFile();
 }
 
 QUrl UpdateCheckWindow::defaultDownloadUrl()
 {
-    return QUrl(QStringLiteral("https://github.com/vorlin/vorlin/releases/latest/download/"));
+    return Publisher::updateDownloadFolder();
 }
 
 QString UpdateCheckWindow::logFileName()

@@ -20,7 +20,8 @@ class WebUpdate;
 //
 // The two addresses come from the user settings, section "Live Update": "Version File" (the
 // version file, see VersionFile) and "Download Address" (the folder address the installer named
-// in it is fetched from). Both default to the maker's https addresses.
+// in it is fetched from). Both default to the publisher's addresses (Publisher); the installed
+// version is this Vorlin's own (AppInfo::version).
 class UpdateCheckWindow : public QDialog
 {
     Q_OBJECT

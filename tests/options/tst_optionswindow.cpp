@@ -17,6 +17,7 @@
 #include "options/timedrecording.h"
 #include "platform/bgrcolor.h"
 #include "platform/desktop/autostart.h"
+#include "platform/publisher.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -698,8 +699,8 @@ void TestOptionsWindow::generalTab()
 
     r.click(C::EmailButton);
     r.click(C::WebsiteButton);
-    QCOMPARE(r.desktop.urls.mid(1), (QStringList{u"mailto:vorlin@users.noreply.github.com"_s,
-                                                 u"https://github.com/vorlin/vorlin"_s}));
+    QCOMPARE(r.desktop.urls.mid(1),
+             (QStringList{u"mailto:"_s + Publisher::supportEmail(), Publisher::homepage()}));
     // Both addresses are settings.
     r.settings.values.insert(u"Support/Email"_s, u"help@example.org"_s);
     r.settings.values.insert(u"Support/Website"_s, u"https://example.org/vorlin"_s);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack, checks its file list and control
-# fields, unpacks it into a scratch root and starts that vorlin on the test display as a user
-# would: it must come up with its icon and window class, stay up, and end cleanly on SIGTERM.
+# fields, its documentation and its version against each other, has Debian's lintian and
+# appstreamcli pass it, unpacks it into a scratch root and starts that vorlin on the test display
+# as a user would: it must come up with its icon and window class, stay up, and end cleanly on
+# SIGTERM.
 #
-#   tst_debpackage.sh BUILD_DIR
+#   tst_debpackage.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 work=$(mktemp -d /tmp/vorlin-deb.XXXXXX)
 pid=
 cleanup() {
@@ -22,6 +25,9 @@ need readelf binutils
 need file file
 need xprop x11-utils
 need xdotool xdotool
+need lintian lintian
+need appstreamcli appstream
+need dpkg-parsechangelog dpkg-dev
 if [ -z "${VORLIN_TEST_DISPLAY:-}" ] || [ -z "${VORLIN_TEST_PULSE_SERVER:-}" ]; then
     echo "FAIL: this test needs the private X display and sound server: run it through \`make test\`" \
         "(scripts/test-services.sh)"
@@ -43,7 +49,8 @@ dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 id=$(sed -n 's|^\./usr/share/applications/\(.*\)\.desktop$|\1|p' "$work/contents")
 [ -n "$id" ] || { echo "FAIL: the package has no desktop entry"; cat "$work/contents"; exit 1; }
 for f in ./usr/bin/vorlin ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
-    ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/man/man1/vorlin.1.gz; do
+    ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/man/man1/vorlin.1.gz \
+    ./usr/share/doc/vorlin/copyright ./usr/share/doc/vorlin/changelog.gz; do
     grep -qxF "$f" "$work/contents" || fail "package lacks $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -75,8 +82,58 @@ for p in lame pavucontrol qt6-wayland; do
 done
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text"
 
-# Start the unpacked program as a user would, in a home of its own.
+# Debian's own checker: no error and no warning. Informational tags are shown; each has been
+# looked at (see the README's notes on packaging).
+lintian_status=0
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+sed 's/^/lintian: /' "$work/lintian.log"
+[ $lintian_status -eq 0 ] || fail "lintian ended with status $lintian_status: errors or warnings, or it could not check (above)"
+
 dpkg -x "$deb" "$work/root"
+doc=$work/root/usr/share/doc/vorlin
+
+# One version everywhere: the package, the newest entry of its changelog, the newest release of
+# its metainfo, its man page and the program itself.
+version=$(field Version)
+echo "version: $version"
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version $version is not the project's x.y.z"
+[ "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l- -SVersion)" = "$version" ] ||
+    fail "changelog.gz begins with $(zcat "$doc/changelog.gz" | head -n1), not version $version"
+[ "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l- -SSource)" = vorlin ] || fail "changelog.gz is not vorlin's"
+[ "$(sed -n 's/^## \([^ ]*\) - .*/\1/p' "$src/CHANGELOG.md" | head -n1)" = "$version" ] ||
+    fail "CHANGELOG.md's newest entry is not $version"
+metainfo=$work/root/usr/share/metainfo/$id.metainfo.xml
+[ "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)" = "$version" ] ||
+    fail "the metainfo's newest release is not $version"
+zcat "$work/root/usr/share/man/man1/vorlin.1.gz" | grep -q "^\.TH VORLIN 1 .*\"Vorlin $version\"" ||
+    fail "the man page is not for Vorlin $version: $(zcat "$work/root/usr/share/man/man1/vorlin.1.gz" | head -n1)"
+# A vorlin that does not know --version starts its window instead (offscreen, in a home of its
+# own) and is ended by the timeout, printing nothing.
+mkdir -p "$work/vhome" "$work/vruntime" && chmod 700 "$work/vruntime"
+printed=$(env HOME="$work/vhome" XDG_DATA_HOME="$work/vhome/data" XDG_CONFIG_HOME="$work/vhome/config" \
+    XDG_CACHE_HOME="$work/vhome/cache" XDG_RUNTIME_DIR="$work/vruntime" QT_QPA_PLATFORM=offscreen \
+    timeout -s KILL 10 "$work/root/usr/bin/vorlin" --version 2>/dev/null) || true
+if [ -n "$printed" ]; then
+    [[ $printed == *" $version" ]] || fail "vorlin --version says \"$printed\", the package is $version"
+else
+    echo "note: this vorlin has no --version; the update-check tests hold its version to AppInfo::version()"
+fi
+
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate --pedantic: $out"
+echo "$out" | sed 's/^/appstreamcli: /'
+echo "$out" | grep -Eq '^[EW]: ' && fail "appstreamcli reports errors or warnings (above)"
+
+# The copyright file is Debian's machine-readable form and carries the license of LICENSE whole.
+[ "$(head -n1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "copyright is not in the machine-readable format"
+grep -qx 'License: Expat' "$doc/copyright" || fail "copyright names no Expat (MIT) license"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$src/LICENSE")" "$doc/copyright" ||
+    fail "copyright holder differs from LICENSE's"
+sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/license-in-copyright"
+sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE" | diff -q - "$work/license-in-copyright" >/dev/null ||
+    fail "copyright's license text differs from LICENSE"
+
+# Start the unpacked program as a user would, in a home of its own.
 mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
 env HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
     XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime" \

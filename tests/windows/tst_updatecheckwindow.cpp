@@ -5,7 +5,9 @@
 #include "fakes/scriptedprompts.h"
 #include "fakes/skinnedbuttons.h"
 #include "fakes/testhttpserver.h"
+#include "platform/appinfo.h"
 #include "platform/net/networkwebupdate.h"
+#include "platform/publisher.h"
 #include "windows/updatecheckwindow.h"
 
 #include <QApplication>
@@ -65,6 +67,7 @@ private slots:
     void checksAgainstALocalServer_data();
     void checksAgainstALocalServer();
     void cancelDuringASlowDownload();
+    void withoutAnUpdateAddressItSaysSo();
     void theMainWindowOpensItWithItsServices();
 
 private:
@@ -152,11 +155,11 @@ void TestUpdateCheckWindow::checkNowHandsTheValuesInOrder()
     QTest::mouseClick(window.checkNowButton(), Qt::LeftButton);
 
     const QString versionFile = configured ? u"http://127.0.0.1:8123/versionfiles/vorlin.txt"_s
-                                           : u"https://vorlin.github.io/versionfiles/vorlin.txt"_s;
-    const QString installer = configured ? u"http://127.0.0.1:8123/files/"_s
-                                         : u"https://github.com/vorlin/vorlin/releases/latest/download/"_s;
+                                           : Publisher::updateVersionFile().toString();
+    const QString installer =
+        configured ? u"http://127.0.0.1:8123/files/"_s : Publisher::updateDownloadFolder().toString();
     QCOMPARE(update->calls, QStringList({u"version file "_s + versionFile, u"installer "_s + installer,
-                                         u"folder "_s + m_dir.path(), u"version 5.0.0"_s,
+                                         u"folder "_s + m_dir.path(), u"version "_s + AppInfo::version(),
                                          u"log "_s + m_dir.path() + u"/download.log"_s, u"show progress 1"_s,
                                          u"write log 1"_s, u"start"_s}));
 }
@@ -260,8 +263,9 @@ void TestUpdateCheckWindow::checksAgainstALocalServer_data()
         << u"5.1.0"_s << true << false << u"Downloaded vorlin_5.1.0_amd64.deb (200000 bytes)"_s
         << u"Vorlin 5.1.0 was downloaded to the program folder as vorlin_5.1.0_amd64.deb."_s
         << QStringList{u"download.log"_s, u"vorlin_5.1.0_amd64.deb"_s};
-    QTest::newRow("same version") << u"5.0.0"_s << true << false << u"No newer version"_s
-                                  << u"Vorlin 5.0.0 is up to date."_s << QStringList{u"download.log"_s};
+    QTest::newRow("same version") << AppInfo::version() << true << false << u"No newer version"_s
+                                  << u"Vorlin %1 is up to date."_s.arg(AppInfo::version())
+                                  << QStringList{u"download.log"_s};
     QTest::newRow("wrong checksum") << u"5.1.0"_s << false << false << u"deleted: its SHA-256 is"_s
                                     << u"The update check failed; see download.log."_s
                                     << QStringList{u"download.log"_s};
@@ -330,10 +334,27 @@ void TestUpdateCheckWindow::cancelDuringASlowDownload()
     QCOMPARE(programFolder(), QStringList{u"download.log"_s});
 }
 
+void TestUpdateCheckWindow::withoutAnUpdateAddressItSaysSo()
+{
+    if (!Publisher::isPlaceholder(Publisher::updateVersionFile()))
+        QSKIP("this build has its publisher's own update address");
+    // Nothing in the settings: the window hands the component the placeholder addresses.
+    UpdateCheckWindow window(new NetworkWebUpdate, &m_settings, &m_prompts, m_dir.path());
+    window.show();
+    QTest::mouseClick(window.checkNowButton(), Qt::LeftButton);
+
+    QCOMPARE(m_prompts.texts(), QStringList{u"Finished"_s});
+    QCOMPARE(window.statusLabel()->text(), u"No update address is set"_s);
+    QVERIFY2(log().contains(u"no update address is set"_s), qPrintable(log()));
+    QCOMPARE(programFolder(), QStringList{u"download.log"_s});
+    QVERIFY(window.checkNowButton()->isEnabled());
+}
+
 void TestUpdateCheckWindow::theMainWindowOpensItWithItsServices()
 {
     MainWindowRig rig;
-    m_server->set(u"/versionfiles/vorlin.txt"_s, {200, versionFile(u"5.0.0"_s, "x"), {}, true, -1, false});
+    m_server->set(u"/versionfiles/vorlin.txt"_s,
+                  {200, versionFile(AppInfo::version(), "x"), {}, true, -1, false});
     rig.settings.setValue(u"Live Update"_s, u"Version File"_s,
                           m_server->url(u"/versionfiles/vorlin.txt"_s).toString());
     const std::unique_ptr<Session> main = rig.make();

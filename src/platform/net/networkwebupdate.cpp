@@ -1,5 +1,6 @@
 #include "platform/net/networkwebupdate.h"
 #include "platform/namedtimer.h"
+#include "platform/publisher.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -95,6 +96,12 @@ void NetworkWebUpdate::start()
         finish(
             QStringLiteral("Check failed: the installed version \"%1\" is no version").arg(m_currentVersion),
             failedStatus());
+        return;
+    }
+    if (Publisher::isPlaceholder(m_versionFileUrl)) {
+        finish(QStringLiteral("Check not made: %1 is a placeholder; no update address is set")
+                   .arg(shown(m_versionFileUrl)),
+               noAddressStatus());
         return;
     }
     request(m_versionFileUrl);
@@ -244,6 +251,14 @@ void NetworkWebUpdate::versionFileArrived()
         return;
     }
 
+    if (Publisher::isPlaceholder(m_installerUrl)) {
+        finish(QStringLiteral("Newer version %1 offered, but not downloaded: %2 is a placeholder; no update "
+                              "address is set")
+                   .arg(m_offer.version, shown(m_installerUrl)),
+               noAddressStatus());
+        return;
+    }
+
     const QFileInfo target(installerPath());
     if (target.isSymLink() || (target.exists() && !target.isFile())) {
         finish(QStringLiteral("Download of %1 refused: %2 exists and is not a plain file")
@@ -350,6 +365,11 @@ void NetworkWebUpdate::log(const QString &line)
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     file.write((stamp + QStringLiteral("  ") + line + QLatin1Char('\n')).toUtf8());
+}
+
+QString NetworkWebUpdate::noAddressStatus()
+{
+    return QStringLiteral("No update address is set");
 }
 
 QString NetworkWebUpdate::failedStatus() const

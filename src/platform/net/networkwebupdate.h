@@ -23,6 +23,9 @@ class QTimer;
 // wrong digest, too large, a network error, a stall, a cancel) deletes the partial file. Every
 // outcome is one line in the log file.
 //
+// An address still at its placeholder (Publisher) is never asked: the check ends there, saying
+// "No update address is set".
+//
 // Addresses: https, or http when the address given names it (a local server); no other scheme.
 // A redirect is followed to https or to the scheme of the address given, so an https address is
 // never followed down to http.
@@ -81,6 +84,7 @@ private:
     void dropTransfer();
     void log(const QString &line);
     QString failedStatus() const;
+    static QString noAddressStatus();
 
     QNetworkAccessManager *m_network;
     QTimer *m_stallTimer;

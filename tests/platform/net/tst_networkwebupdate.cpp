@@ -1,5 +1,6 @@
 #include "fakes/testhttpserver.h"
 #include "platform/net/networkwebupdate.h"
+#include "platform/publisher.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -104,6 +105,8 @@ private slots:
     void sameOrOlderVersionDownloadsNothing();
     void failuresLeaveOnlyALogLine_data();
     void failuresLeaveOnlyALogLine();
+    void placeholderAddressesAreNeverAsked_data();
+    void placeholderAddressesAreNeverAsked();
     void cancelStopsTheCheckAndDeletesThePart_data();
     void cancelStopsTheCheckAndDeletesThePart();
     void aStalledServerTimesOut_data();
@@ -292,6 +295,64 @@ void TestNetworkWebUpdate::failuresLeaveOnlyALogLine()
     // Nothing more after the end.
     QTest::qWait(50);
     QCOMPARE(check.finished.count(), 1);
+}
+
+void TestNetworkWebUpdate::placeholderAddressesAreNeverAsked_data()
+{
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("status");
+
+    const QString noAddress = u"No update address is set"_s;
+    QTest::newRow("version file") << u"version file"_s << u"5.1.0"_s << QStringList{}
+                                  << u"is a placeholder; no update address is set"_s << noAddress;
+    QTest::newRow("download folder, newer version offered")
+        << u"download folder"_s << u"5.1.0"_s << QStringList{versionPath}
+        << u"Newer version 5.1.0 offered, but not downloaded"_s << noAddress;
+    QTest::newRow("download folder without its trailing slash")
+        << u"download folder, no slash"_s << u"5.1.0"_s << QStringList{versionPath}
+        << u"Newer version 5.1.0 offered, but not downloaded"_s << noAddress;
+    // The download address is not needed to tell that nothing newer exists.
+    QTest::newRow("download folder, nothing newer")
+        << u"download folder"_s << u"5.0.0"_s << QStringList{versionPath} << u"No newer version"_s
+        << u"Vorlin 5.0.0 is up to date."_s;
+}
+
+void TestNetworkWebUpdate::placeholderAddressesAreNeverAsked()
+{
+    QFETCH(QString, placeholder);
+    QFETCH(QString, offered);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, logged);
+    QFETCH(QString, status);
+    if (!Publisher::isPlaceholder(Publisher::updateVersionFile()) ||
+        !Publisher::isPlaceholder(Publisher::updateDownloadFolder()))
+        QSKIP("this build has its publisher's own update addresses");
+
+    Check check;
+    const QByteArray installer = randomBytes(1000);
+    check.server.set(versionPath, ok(versionFile(offered, installerName, installer)));
+    check.server.set(installerPath, ok(installer));
+    if (placeholder == u"version file"_s) {
+        check.update.setVersionFileUrl(Publisher::updateVersionFile());
+    } else {
+        QUrl folder = Publisher::updateDownloadFolder();
+        if (placeholder.endsWith(u"no slash"_s))
+            folder = folder.adjusted(QUrl::StripTrailingSlash);
+        check.update.setInstallerUrl(folder);
+    }
+
+    QVERIFY(check.run());
+    QCOMPARE(check.finished.count(), 1);
+    QCOMPARE(check.server.requests, asked);
+    QCOMPARE(check.entries(), QStringList{u"download.log"_s});
+    QVERIFY(check.progress.isEmpty());
+    const QString log = check.log();
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QCOMPARE(check.status.last().at(0).toString(), status);
+    QVERIFY(!check.update.isRunning());
 }
 
 void TestNetworkWebUpdate::cancelStopsTheCheckAndDeletesThePart_data()
