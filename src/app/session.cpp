@@ -292,10 +292,10 @@ void Session::hideToTray()
     m_desktopControls->hideToTray();
 }
 
-void Session::showWindow()
+void Session::showWindow(const QString &activationToken)
 {
     if (!m_shutDown)
-        bringToFront(m_window.get());
+        bringToFront(m_window.get(), activationToken);
 }
 
 void Session::load()

@@ -16,6 +16,11 @@ QString title()
     return QStringLiteral("Vorlin");
 }
 
+QString version()
+{
+    return QStringLiteral(VORLIN_VERSION);
+}
+
 QString programDir()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

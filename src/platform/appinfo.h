@@ -9,6 +9,8 @@ namespace AppInfo {
 
 // The application's title, used on message boxes without a title of their own.
 QString title();
+// The version of this build, as `vorlin --version` prints it.
+QString version();
 // The program's folder: the per-user application data folder, created when missing. Settings
 // files, profiles, the first-run marker and the default autosave folder live here.
 QString programDir();
