@@ -40,6 +40,12 @@ key() { sed -n "/^$1=/{s///p;q}" "$entry"; }
 [ "$(key Name)" = Vorlin ] || fail "Name=$(key Name)"
 [ "$(key Terminal)" = false ] || fail "Terminal=$(key Terminal)"
 [[ $(key Categories) == *Recorder* ]] || fail "Categories=$(key Categories)"
+# Docks and launchers offer the actions; each runs the command of that name.
+[ "$(key Actions)" = "record;stop;toggle;" ] || fail "Actions=$(key Actions)"
+for action in record stop toggle; do
+    exec=$(sed -n "/^\[Desktop Action $action\]/,/^\[/{s/^Exec=//p}" "$entry")
+    [ "$exec" = "vorlin --$action" ] || fail "action $action runs '$exec', expected 'vorlin --$action'"
+done
 
 metainfo=$root/share/metainfo/$id.metainfo.xml
 if [ -f "$metainfo" ]; then
