@@ -9,6 +9,7 @@
 #include "platform/audio/pulsesoundsources.h"
 #include "platform/audio/waveaudiodevice.h"
 #include "platform/clock.h"
+#include "platform/desktop/applicationbus.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/globalhotkeys.h"
 #include "platform/desktop/longrunsettings.h"
@@ -21,6 +22,7 @@
 #include "wizards/testsound.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,7 +46,9 @@ int askRunningVorlin(SingleInstance &instance, const QString &command)
 {
     const QString notAnswering = QStringLiteral("vorlin: Vorlin is running (process %1) but does not answer: %2");
     if (command == QLatin1String("show")) {
-        if (instance.askFirstToShow(5000, activationToken()))
+        if (ApplicationBus::activateRunning(AppInfo::applicationId(), instance.holderProcessId(), activationToken(),
+                                            5000) ||
+            instance.askFirstToShow(5000, activationToken()))
             return CommandLine::ExitOk;
         printLine(stderr, notAnswering.arg(instance.holderProcessId()).arg(instance.error()));
         return CommandLine::ExitFailed;
@@ -123,7 +127,10 @@ int main(int argc, char **argv)
         qWarning("vorlin: cannot tell whether Vorlin already runs: %s", qPrintable(instance.error()));
         break;
     case SingleInstance::Claim::Another:
-        if (instance.askFirstToShow(5000, activationToken()))
+        // Through the bus as desktop applications are asked, else through the socket.
+        if (ApplicationBus::activateRunning(AppInfo::applicationId(), instance.holderProcessId(), activationToken(),
+                                            5000) ||
+            instance.askFirstToShow(5000, activationToken()))
             return 0;
         QtPrompts(nullptr).message(
             QStringLiteral("Vorlin is already running (process %1), but it does not answer.")
@@ -190,6 +197,20 @@ int main(int argc, char **argv)
     Launcher launcher(&userSettings, session.window());
     QObject::connect(&launcher, &Launcher::sourceWizardRequested, &session, &Session::showSourceWizard);
     launcher.start();
+
+    // Launchers and docks reach Vorlin on the session bus under its application id. Taken only now
+    // that the window is up: a D-Bus activation's call waits until then.
+    ApplicationBus applicationBus(AppInfo::applicationId());
+    QObject::connect(&applicationBus, &ApplicationBus::activateRequested, &session, &Session::showWindow);
+    applicationBus.setActions({QStringLiteral("record"), QStringLiteral("stop"), QStringLiteral("toggle"),
+                               QStringLiteral("show")},
+                              [&remote](const QString &action, const QString &token) {
+                                  const RemoteCommands::Result result = remote.run(action, token);
+                                  return result.ok ? QString() : result.text;
+                              });
+    if (QDBusConnection::sessionBus().isConnected() && !applicationBus.publish())
+        qWarning("vorlin: launchers cannot reach this Vorlin on the session bus: %s",
+                 qPrintable(applicationBus.error()));
     // A command given to this start is carried out once the window is up, as if asked later.
     if (isCommand) {
         QTimer::singleShot(0, &remote, [&remote, command = commandLine.command()] {

@@ -47,8 +47,12 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        if (!m_busAddress.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
         return env;
     }
+    // A session bus of this home's own (see PrivateBus); none by default.
+    void useBus(const QString &address) { m_busAddress = address; }
     // Not the first start: no source wizard opens beside the main window (its first-run marker
     // and the per-user "Show Tips at Startup" are there), so the tests see one window.
     void seenBefore() const
@@ -71,6 +75,36 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_busAddress;
+};
+
+// A session bus for one test, so that the application id's name on it is this test's Vorlin's
+// (other tests' Vorlins may run on the shared private bus at the same time).
+class PrivateBus
+{
+public:
+    explicit PrivateBus(const QString &folder)
+        : m_address(QStringLiteral("unix:path=") + folder + QStringLiteral("/bus"))
+    {
+        m_daemon.setStandardErrorFile(QProcess::nullDevice());
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + m_address,
+                        QStringLiteral("--print-address")});
+        // It prints its address once it listens.
+        m_ready = m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(10000);
+    }
+    ~PrivateBus()
+    {
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+    bool isReady() const { return m_ready; }
+    QString address() const { return m_address; }
+
+private:
+    QString m_address;
+    QProcess m_daemon;
+    bool m_ready = false;
 };
 
 // One run of the program in a home; killed at the end of the test if still running.
@@ -639,6 +673,7 @@ void TestVorlinProcess::commandsFromOutsideRecordATake_data()
     QTest::addColumn<QString>("via");
     QTest::newRow("vorlin --record, --status, --stop") << "command line";
     QTest::newRow("vorlin --toggle twice") << "toggle";
+    QTest::newRow("D-Bus ActivateAction record, stop") << "D-Bus";
 }
 
 void TestVorlinProcess::commandsFromOutsideRecordATake()
@@ -650,17 +685,44 @@ void TestVorlinProcess::commandsFromOutsideRecordATake()
     home.seenBefore();
     const QString autosaveDir = home.path(QStringLiteral("autosave"));
     writeAutosaveOptions(home.programDir(), autosaveDir);
+    PrivateBus bus(home.path(QString()));
+    QVERIFY(bus.isReady());
+    home.useBus(bus.address());
     TonePlayer tone(home.path(QString()));
     QVERIFY(tone.isPlaying());
 
     Vorlin vorlin(home);
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 1, 30000);
     const QString binary = QStringLiteral(VORLIN_BINARY);
+    const QString id = QStringLiteral("io.github.vorlin.Vorlin");
     const auto command = [&](const QString &what) {
-        if (via == QLatin1String("toggle") && what != QLatin1String("--status"))
+        if (what == QLatin1String("--status"))
+            return run(home, binary, {what});
+        if (via == QLatin1String("toggle"))
             return run(home, binary, {QStringLiteral("--toggle")});
+        if (via == QLatin1String("D-Bus"))
+            return run(home, QStringLiteral("gdbus"),
+                       {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), id,
+                        QStringLiteral("--object-path"), QStringLiteral("/io/github/vorlin/Vorlin"),
+                        QStringLiteral("--method"), QStringLiteral("org.freedesktop.Application.ActivateAction"),
+                        what.mid(2), QStringLiteral("[]"), QStringLiteral("{}")});
         return run(home, binary, {what});
     };
+    // The name is taken once the window is up.
+    if (via == QLatin1String("D-Bus"))
+        QTRY_VERIFY_WITH_TIMEOUT(run(home, QStringLiteral("gdbus"),
+                                     {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                      QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                      QStringLiteral("org.freedesktop.DBus.NameHasOwner"), id})
+                                     .out.contains(QLatin1String("true")),
+                                 10000);
+    if (via == QLatin1String("D-Bus")) {
+        // An action the entry does not offer is refused, and nothing is done.
+        const Ran reset = command(QStringLiteral("--reset"));
+        QVERIFY(reset.exitCode != 0);
+        QVERIFY2(reset.err.contains(QLatin1String("InvalidArgs")), qPrintable(reset.err));
+    }
 
     Ran status = command(QStringLiteral("--status"));
     QCOMPARE(status.exitCode, 0);

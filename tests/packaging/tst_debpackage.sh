@@ -49,6 +49,11 @@ done
 for size in 16 22 24 32 48 64 128 256; do
     grep -qxF "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png" "$work/contents" || fail "package lacks the $size px icon"
 done
+# The session bus starts the packaged program, not one where the build was configured to go.
+grep -qxF "./usr/share/dbus-1/services/$id.service" "$work/contents" || fail "package lacks the D-Bus service file"
+service_exec=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/dbus-1/services/$id.service" 2>/dev/null |
+    sed -n 's/^Exec=//p')
+[ "$service_exec" = /usr/bin/vorlin ] || fail "the packaged D-Bus service runs '$service_exec'"
 # Nothing outside /usr: a package may not put files in /usr/local or the build machine's paths.
 grep -v '/$' "$work/contents" | grep -v '^\./usr/' && fail "package has files outside /usr"
 

@@ -47,6 +47,16 @@ for action in record stop toggle; do
     [ "$exec" = "vorlin --$action" ] || fail "action $action runs '$exec', expected 'vorlin --$action'"
 done
 
+# Launchers start and reach it on the session bus: the entry says so, and the bus finds the program.
+[ "$(key DBusActivatable)" = true ] || fail "DBusActivatable=$(key DBusActivatable)"
+service=$root/share/dbus-1/services/$id.service
+if [ -f "$service" ]; then
+    [ "$(sed -n 's/^Name=//p' "$service")" = "$id" ] || fail "the D-Bus service is not named $id: $(cat "$service")"
+    [ "$(sed -n 's/^Exec=//p' "$service")" = /usr/bin/vorlin ] || fail "the D-Bus service runs $(sed -n 's/^Exec=//p' "$service")"
+else
+    fail "no D-Bus service file $service"
+fi
+
 metainfo=$root/share/metainfo/$id.metainfo.xml
 if [ -f "$metainfo" ]; then
     out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
