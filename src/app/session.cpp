@@ -85,6 +85,7 @@ Session::Session(const SessionServices &services, QObject *parent)
     buildTools();
     m_desktopControls =
         new DesktopControls(m_services.hotkeys, m_services.tray, m_services.prompts, m_window.get(), this);
+    m_desktopControls->setUserSettings(m_services.userSettings);
     connectButtons();
     connectDesktopControls();
     startClocks();
