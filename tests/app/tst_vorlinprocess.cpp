@@ -2,6 +2,7 @@
 // session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
 #include "automation/takelog.h"
 #include "fakes/otherxclient.h"
+#include "fakes/privatebus.h"
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
@@ -78,34 +79,6 @@ private:
     QString m_busAddress;
 };
 
-// A session bus for one test, so that the application id's name on it is this test's Vorlin's
-// (other tests' Vorlins may run on the shared private bus at the same time).
-class PrivateBus
-{
-public:
-    explicit PrivateBus(const QString &folder)
-        : m_address(QStringLiteral("unix:path=") + folder + QStringLiteral("/bus"))
-    {
-        m_daemon.setStandardErrorFile(QProcess::nullDevice());
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + m_address,
-                        QStringLiteral("--print-address")});
-        // It prints its address once it listens.
-        m_ready = m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(10000);
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-    bool isReady() const { return m_ready; }
-    QString address() const { return m_address; }
-
-private:
-    QString m_address;
-    QProcess m_daemon;
-    bool m_ready = false;
-};
 
 // One run of the program in a home; killed at the end of the test if still running.
 class Vorlin
