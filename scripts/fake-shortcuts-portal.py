@@ -11,11 +11,15 @@ control interface org.vorlin.test.FakePortal on /org/vorlin/test/FakePortal:
     Activate(s shortcut_id)  emits Activated and Deactivated for every open session that bound it
     Bindings() -> a(osss)    session, shortcut id, preferred trigger, description of every binding
     OpenSessions() -> ao     the sessions not closed yet
+    Registered() -> as       the application ids registered with the host registry
 
-    scripts/fake-shortcuts-portal.py [--refuse] [--hold ID]...
+    scripts/fake-shortcuts-portal.py [--refuse] [--hold ID]... [--registry]
 
 --refuse answers BindShortcuts with response 2 (the desktop refused); --hold ID leaves that
-shortcut out of the bound set, as when another application holds its trigger. The script prints
+shortcut out of the bound set, as when another application holds its trigger. --registry offers
+the host registry (org.freedesktop.host.portal.Registry.Register) and, as current portals do,
+refuses CreateSession (response 2) to a caller that has not registered an application id first;
+without it the registry is unknown, as on older portals. The script prints
 "ready" once it owns its names and runs until it is terminated.
 """
 import argparse
@@ -23,6 +27,7 @@ import sys
 import time
 
 import dbus
+import dbus.exceptions
 import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
@@ -32,6 +37,7 @@ PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
+REGISTRY = "org.freedesktop.host.portal.Registry"
 CONTROL = "org.vorlin.test.FakePortal"
 CONTROL_PATH = "/org/vorlin/test/FakePortal"
 
@@ -68,11 +74,13 @@ def caller_part(sender):
 
 
 class Portal(dbus.service.Object):
-    def __init__(self, bus, refuse, held):
+    def __init__(self, bus, refuse, held, registry):
         super().__init__(bus, PORTAL_PATH)
         self.bus = bus
         self.refuse = refuse
         self.held = set(held)
+        self.registry = registry
+        self.registered = {}  # caller's unique name -> application id
         self.sessions = {}  # session path -> {shortcut id: (trigger, description)}
         self.counter = 0
 
@@ -91,9 +99,23 @@ class Portal(dbus.service.Object):
 
         GLib.timeout_add(5, send)
 
+    @dbus.service.method(REGISTRY, in_signature="sa{sv}", sender_keyword="sender")
+    def Register(self, app_id, options, sender=None):
+        if not self.registry:
+            raise dbus.exceptions.DBusException("No such method Register",
+                                                name="org.freedesktop.DBus.Error.UnknownMethod")
+        if sender in self.registered:
+            raise dbus.exceptions.DBusException("Connection already associated with an application ID",
+                                                name="org.freedesktop.portal.Error.Failed")
+        self.registered[sender] = str(app_id)
+
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender=None):
         request, path = self._request(sender, options)
+        if self.registry and sender not in self.registered:
+            # A host program the portal cannot tie to an application gets no session.
+            self._answer(request, 2, {})
+            return dbus.ObjectPath(path)
         token = str(options.get("session_handle_token", "fake_session%d" % self.counter))
         session_path = "%s/session/%s/%s" % (PORTAL_PATH, caller_part(sender), token)
         Session(self.bus, session_path, self)
@@ -159,16 +181,21 @@ class Control(dbus.service.Object):
     def OpenSessions(self):
         return [dbus.ObjectPath(s) for s in self.portal.sessions]
 
+    @dbus.service.method(CONTROL, out_signature="as")
+    def Registered(self):
+        return list(self.portal.registered.values())
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--refuse", action="store_true")
     parser.add_argument("--hold", action="append", default=[])
+    parser.add_argument("--registry", action="store_true")
     args = parser.parse_args()
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Portal(bus, args.refuse, args.hold)
+    portal = Portal(bus, args.refuse, args.hold, args.registry)
     Control(bus, portal)
     # Keep the names referenced for as long as the loop runs.
     names = [dbus.service.BusName(PORTAL_NAME, bus, do_not_queue=True)]

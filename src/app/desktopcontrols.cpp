@@ -2,6 +2,7 @@
 
 #include "platform/desktop/globalhotkeys.h"
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/usersettings.h"
 #include "platform/desktop/windowfront.h"
 #include "platform/namedtimer.h"
 #include "windows/largefilewarning.h"
@@ -18,6 +19,17 @@ const char *const kNoTrayText =
     "This desktop has no notification area (system tray) to keep Vorlin's icon in, so a hidden window "
     "could not be brought back. Vorlin minimizes its window instead.";
 const char *const kTrayToolTip = "Right Click For Options";
+const char *const kUnavailableText =
+    "Vorlin's hotkeys Ctrl+F3 (record), Ctrl+F4 (stop) and Ctrl+F5 (reset) are not available on this "
+    "desktop: %1.\n\n"
+    "To record and stop from the keyboard, bind the command\n\n    vorlin --toggle\n\n"
+    "(or vorlin --record and vorlin --stop) to keys in your desktop's keyboard settings:\n"
+    "GNOME: Settings > Keyboard > View and Customize Shortcuts > Custom Shortcuts.\n"
+    "KDE Plasma: System Settings > Keyboard > Shortcuts > Add New > Command or Script.\n\n"
+    "The README and the man page (man vorlin) show how. This message is not shown again.";
+const char *const kNoPortalReason = "it offers no GlobalShortcuts portal (org.freedesktop.portal.GlobalShortcuts)";
+const char *const kPortalRefusedReason = "its GlobalShortcuts portal refused them";
+const char *const kHotkeysSection = "Hotkeys";
 
 enum HotkeyId { RecordKey = 0, StopKey = 1, ResetKey = 2, HotkeyCount = 3 };
 
@@ -67,11 +79,36 @@ void DesktopControls::registerHotkeys()
         m_hotkeyRegistered[id] = id < results.size() && results.at(id);
         any = any || m_hotkeyRegistered[id];
     }
-    if (!any)
+    const GlobalHotkeys::ServiceProblem problem = m_hotkeys->serviceProblem();
+    if (!any && problem != GlobalHotkeys::ServiceProblem::None)
+        tellUnavailable(problem == GlobalHotkeys::ServiceProblem::Refused);
+    else if (!any)
         m_prompts->message(QString::fromLatin1(kNoHotkeyText), Prompts::Icon::Information);
+    // Had again: a later loss is told again.
+    if (any && m_settings &&
+        !m_settings->value(QString::fromLatin1(kHotkeysSection), toldKey(), QString()).toString().isEmpty())
+        m_settings->setValue(QString::fromLatin1(kHotkeysSection), toldKey(), QString());
     // A key arrives while the UI thread dispatches events; it runs when that pass is done, never
     // in the middle of an operation.
     connect(m_hotkeys, &GlobalHotkeys::activated, this, &DesktopControls::onHotkey, Qt::QueuedConnection);
+}
+
+QString DesktopControls::unavailableText(bool refused)
+{
+    return QString::fromLatin1(kUnavailableText)
+        .arg(QString::fromLatin1(refused ? kPortalRefusedReason : kNoPortalReason));
+}
+
+void DesktopControls::tellUnavailable(bool refused)
+{
+    // Said at every start it would only be in the way: once, and again only for another reason.
+    const QString reason = refused ? QStringLiteral("refused") : QStringLiteral("missing");
+    const QString section = QString::fromLatin1(kHotkeysSection);
+    if (m_settings && m_settings->value(section, toldKey(), QString()).toString() == reason)
+        return;
+    if (m_settings)
+        m_settings->setValue(section, toldKey(), reason);
+    m_prompts->message(unavailableText(refused), Prompts::Icon::Information);
 }
 
 bool DesktopControls::hotkeyRegistered(int id) const

@@ -8,6 +8,7 @@
 class GlobalHotkeys;
 class Prompts;
 class QMenu;
+class UserSettings;
 class QTimer;
 class QWidget;
 
@@ -23,8 +24,17 @@ public:
     DesktopControls(GlobalHotkeys *hotkeys, SystemTray *tray, Prompts *prompts, QWidget *window,
                     QObject *parent = nullptr);
 
-    // Registers the three hotkeys; when none could be had, the user is told so.
+    // Where it is remembered that the user was told why the desktop gave no hotkeys. Not owned.
+    void setUserSettings(UserSettings *settings) { m_settings = settings; }
+    // Registers the three hotkeys; when none could be had, the user is told so. Where the desktop's
+    // hotkey service is missing or refused them (Wayland without the shortcuts portal), the user is
+    // told why and what to do instead once, not at every start.
     void registerHotkeys();
+    // The message of a desktop whose hotkey service is missing (or refused the keys when refused).
+    static QString unavailableText(bool refused);
+    // In the per-user settings (section Hotkeys): the reason the user was last told, "missing" or
+    // "refused"; gone once hotkeys could be had again.
+    static QString toldKey() { return QStringLiteral("ToldUnavailable"); }
     // Whether the hotkey with this id (0 Ctrl+F3, 1 Ctrl+F4, 2 Ctrl+F5) is registered now.
     bool hotkeyRegistered(int id) const;
     void addTrayIcon();
@@ -58,10 +68,12 @@ private:
     void buildTrayMenu();
     void onTrayClicked(SystemTray::Click click);
     void onHotkey(int id);
+    void tellUnavailable(bool refused);
 
     GlobalHotkeys *m_hotkeys;
     SystemTray *m_tray;
     Prompts *m_prompts;
+    UserSettings *m_settings = nullptr;
     QWidget *m_window;
     QMenu *m_mnutray = nullptr;
     // Timer2000: 2 s after a start in the tray, hides the main window once more.

@@ -1,5 +1,7 @@
+#include "app/commandline.h"
 #include "app/launcher.h"
 #include "app/mainwindow.h"
+#include "app/remotecommands.h"
 #include "app/session.h"
 #include "app/sessionend.h"
 #include "platform/appinfo.h"
@@ -7,6 +9,7 @@
 #include "platform/audio/pulsesoundsources.h"
 #include "platform/audio/waveaudiodevice.h"
 #include "platform/clock.h"
+#include "platform/desktop/applicationbus.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/globalhotkeys.h"
 #include "platform/desktop/longrunsettings.h"
@@ -19,9 +22,93 @@
 #include "wizards/testsound.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+// The token a launcher gave this start to let a window come forward on Wayland.
+QString activationToken()
+{
+    return qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+}
+
+// A command for the Vorlin that runs already: carried out there, answered here. Needs no display.
+int askRunningVorlin(SingleInstance &instance, const QString &command)
+{
+    const QString notAnswering = QStringLiteral("vorlin: Vorlin is running (process %1) but does not answer: %2");
+    if (command == QLatin1String("show")) {
+        if (ApplicationBus::activateRunning(AppInfo::applicationId(), instance.holderProcessId(), activationToken(),
+                                            5000) ||
+            instance.askFirstToShow(5000, activationToken()))
+            return CommandLine::ExitOk;
+        printLine(stderr, notAnswering.arg(instance.holderProcessId()).arg(instance.error()));
+        return CommandLine::ExitFailed;
+    }
+    const std::optional<SingleInstance::Answer> answer = instance.ask(command);
+    if (!answer) {
+        printLine(stderr, notAnswering.arg(instance.holderProcessId()).arg(instance.error()));
+        return CommandLine::ExitFailed;
+    }
+    if (!answer->ok) {
+        printLine(stderr, QStringLiteral("vorlin: ") + answer->text);
+        return CommandLine::ExitFailed;
+    }
+    if (command == QLatin1String("status"))
+        printLine(stdout, answer->text);
+    return CommandLine::ExitOk;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    switch (commandLine.action()) {
+    case CommandLine::Action::Invalid:
+        printLine(stderr, QStringLiteral("vorlin: %1\nTry 'vorlin --help' for the commands.").arg(commandLine.error()));
+        return CommandLine::ExitUsage;
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(CommandLine::helpText()), stdout);
+        return CommandLine::ExitOk;
+    case CommandLine::Action::Version:
+        printLine(stdout, QStringLiteral("vorlin ") + AppInfo::version());
+        return CommandLine::ExitOk;
+    case CommandLine::Action::Start:
+    case CommandLine::Action::Command:
+        break;
+    }
+    const bool isCommand = commandLine.action() == CommandLine::Action::Command;
+
+    // One Vorlin per user: a second start brings the first one's window to the front and ends, and
+    // a command goes to the first. The lock names its holder by the application's name.
+    QCoreApplication::setApplicationName(QStringLiteral("vorlin"));
+    SingleInstance instance;
+    const SingleInstance::Claim claim = instance.lock();
+    if (claim == SingleInstance::Claim::Another && isCommand) {
+        QCoreApplication core(argc, argv);
+        return askRunningVorlin(instance, commandLine.command());
+    }
+    if (commandLine.needsRunningVorlin()) {
+        if (claim == SingleInstance::Claim::Unchecked) {
+            printLine(stderr, QStringLiteral("vorlin: cannot tell whether Vorlin runs: ") + instance.error());
+            return CommandLine::ExitFailed;
+        }
+        printLine(stdout, QStringLiteral("not running"));
+        return CommandLine::ExitNotRunning;
+    }
+
     registerResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorlin"));
@@ -31,10 +118,9 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(AppInfo::windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One Vorlin per user: a second start brings the first one's window to the front and ends.
-    SingleInstance instance;
-    switch (instance.claim()) {
+    switch (claim) {
     case SingleInstance::Claim::First:
+        instance.listen();
         if (!instance.error().isEmpty())
             qWarning("vorlin: later starts cannot reach this one: %s", qPrintable(instance.error()));
         break;
@@ -42,7 +128,10 @@ int main(int argc, char **argv)
         qWarning("vorlin: cannot tell whether Vorlin already runs: %s", qPrintable(instance.error()));
         break;
     case SingleInstance::Claim::Another:
-        if (instance.askFirstToShow())
+        // Through the bus as desktop applications are asked, else through the socket.
+        if (ApplicationBus::activateRunning(AppInfo::applicationId(), instance.holderProcessId(), activationToken(),
+                                            5000) ||
+            instance.askFirstToShow(5000, activationToken()))
             return 0;
         QtPrompts(nullptr).message(
             QStringLiteral("Vorlin is already running (process %1), but it does not answer.")
@@ -85,6 +174,12 @@ int main(int argc, char **argv)
     SessionEnd sessionEnd(&session);
     // A later start asks for the window, wherever it is: hidden in the tray, minimized or covered.
     QObject::connect(&instance, &SingleInstance::showRequested, &session, &Session::showWindow);
+    // `vorlin --record` and its kin from scripts and the desktop.
+    RemoteCommands remote(&session);
+    instance.setCommandHandler([&remote](const QString &command) {
+        const RemoteCommands::Result result = remote.run(command);
+        return SingleInstance::Answer{result.ok, result.text};
+    });
 
     // A signal or a logout while the load waits on a message: quit() does nothing before the event
     // loop below runs, so the message's own loop is ended, and with it the start.
@@ -103,5 +198,27 @@ int main(int argc, char **argv)
     Launcher launcher(&userSettings, session.window());
     QObject::connect(&launcher, &Launcher::sourceWizardRequested, &session, &Session::showSourceWizard);
     launcher.start();
+
+    // Launchers and docks reach Vorlin on the session bus under its application id. Taken only now
+    // that the window is up: a D-Bus activation's call waits until then.
+    ApplicationBus applicationBus(AppInfo::applicationId());
+    QObject::connect(&applicationBus, &ApplicationBus::activateRequested, &session, &Session::showWindow);
+    applicationBus.setActions({QStringLiteral("record"), QStringLiteral("stop"), QStringLiteral("toggle"),
+                               QStringLiteral("show")},
+                              [&remote](const QString &action, const QString &token) {
+                                  const RemoteCommands::Result result = remote.run(action, token);
+                                  return result.ok ? QString() : result.text;
+                              });
+    if (QDBusConnection::sessionBus().isConnected() && !applicationBus.publish())
+        qWarning("vorlin: launchers cannot reach this Vorlin on the session bus: %s",
+                 qPrintable(applicationBus.error()));
+    // A command given to this start is carried out once the window is up, as if asked later.
+    if (isCommand) {
+        QTimer::singleShot(0, &remote, [&remote, command = commandLine.command()] {
+            const RemoteCommands::Result result = remote.run(command, activationToken());
+            if (!result.ok)
+                printLine(stderr, QStringLiteral("vorlin: ") + result.text);
+        });
+    }
     return app.exec();
 }

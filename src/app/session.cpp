@@ -85,6 +85,7 @@ Session::Session(const SessionServices &services, QObject *parent)
     buildTools();
     m_desktopControls =
         new DesktopControls(m_services.hotkeys, m_services.tray, m_services.prompts, m_window.get(), this);
+    m_desktopControls->setUserSettings(m_services.userSettings);
     connectButtons();
     connectDesktopControls();
     startClocks();
@@ -292,10 +293,10 @@ void Session::hideToTray()
     m_desktopControls->hideToTray();
 }
 
-void Session::showWindow()
+void Session::showWindow(const QString &activationToken)
 {
     if (!m_shutDown)
-        bringToFront(m_window.get());
+        bringToFront(m_window.get(), activationToken);
 }
 
 void Session::load()

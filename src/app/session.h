@@ -99,7 +99,9 @@ public:
 
     void hideToTray();
     // Brings the window forward from wherever it is: hidden in the tray, minimized or covered.
-    void showWindow();
+    // activationToken: the one a launcher gave a later start, which lets the window come forward on
+    // Wayland; empty when there is none.
+    void showWindow(const QString &activationToken = QString());
     // The tray menu's Exit: the Options dialog and the WAV post-save window go first, then the shutdown.
     void trayExit();
     QMenu *trayMenu() const;

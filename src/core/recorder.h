@@ -99,6 +99,8 @@ public:
     void noteTakeStopped(const QString &reason = QString());
     // A take is being recorded (and its readout runs).
     bool isRecordingTake() const { return isRecording(); }
+    // The take is being played back.
+    bool isPlaying() const { return m_playing; }
 
     static QString GetPath(const QString &path);
     static bool hasSpace(const QString &path);

@@ -9,7 +9,8 @@ namespace AppInfo {
 
 // The application's title, used on message boxes without a title of their own.
 QString title();
-// The version of this Vorlin, as its package and its changelog name it, e.g. "5.0.0".
+// The version of this Vorlin, as its package, its changelog and `vorlin --version` name it,
+// e.g. "5.0.0".
 QString version();
 // The program's folder: the per-user application data folder, created when missing. Settings
 // files, profiles, the first-run marker and the default autosave folder live here.

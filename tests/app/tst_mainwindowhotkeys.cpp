@@ -3,6 +3,7 @@
 // Wayland (the fake portal on the private session bus). The device is the command-recording fake.
 // Under X11 the window is on the private X display; in the Wayland pass on the private compositor,
 // where only the portal can give hotkeys.
+#include "app/desktopcontrols.h"
 #include "app/mainwindow.h"
 #include "controls/lcddisplay.h"
 #include "controls/xpbs.h"
@@ -10,6 +11,7 @@
 #include "fakes/fakeportal.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/otherxclient.h"
+#include "platform/appinfo.h"
 #include "platform/desktop/globalhotkeys.h"
 #include "platform/desktop/portalglobalhotkeys.h"
 #include "platform/desktop/xcbglobalhotkeys.h"
@@ -40,7 +42,9 @@ private slots:
     void x11NoGrabAtAllToldOnce();
     void portalShortcutsRunTheirOperations_data();
     void portalShortcutsRunTheirOperations();
-    void portalRefusalToldOnce();
+    void portalUnavailableToldOnceWithReasonAndRemedy_data();
+    void portalUnavailableToldOnceWithReasonAndRemedy();
+    void portalWithTheHostRegistryBinds();
 };
 
 void TestMainWindowHotkeys::platformChoosesItsHotkeys()
@@ -155,18 +159,80 @@ void TestMainWindowHotkeys::portalShortcutsRunTheirOperations()
     QTRY_VERIFY(portal.openSessions().isEmpty());
 }
 
-void TestMainWindowHotkeys::portalRefusalToldOnce()
+void TestMainWindowHotkeys::portalUnavailableToldOnceWithReasonAndRemedy_data()
+{
+    QTest::addColumn<QString>("portal");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no portal on the bus") << "none"
+                                          << "it offers no GlobalShortcuts portal";
+    QTest::newRow("portal refuses the shortcuts") << "refusing"
+                                                  << "its GlobalShortcuts portal refused them";
+    QTest::newRow("portal refuses a session without the registry")
+        << "registry" << "its GlobalShortcuts portal refused them";
+}
+
+void TestMainWindowHotkeys::portalUnavailableToldOnceWithReasonAndRemedy()
+{
+    QFETCH(QString, portal);
+    QFETCH(QString, reason);
+    REQUIRE_SESSION_BUS();
+    std::unique_ptr<FakePortal> fake;
+    if (portal != QLatin1String("none")) {
+        FakePortal::Options options;
+        options.refuse = portal == QLatin1String("refusing");
+        options.registry = portal == QLatin1String("registry");
+        fake = std::make_unique<FakePortal>(options);
+        QVERIFY2(fake->isReady(), qPrintable(fake->error()));
+    }
+    MainWindowRig rig;
+    for (int start = 1; start <= 2; ++start) {
+        // Without an application id, as a program the portal cannot tie to one.
+        PortalGlobalHotkeys hotkeys;
+        rig.services.hotkeys = &hotkeys;
+        rig.prompts.asked.clear();
+        auto w = rig.make();
+        for (int id = 0; id < 3; ++id)
+            QVERIFY(!w->hotkeyRegistered(id));
+        if (start == 1) {
+            // The reason and the remedy, instead of a bare "disabled".
+            QCOMPARE(rig.prompts.texts().size(), 1);
+            const QString told = rig.prompts.texts().constFirst();
+            QVERIFY2(told.contains(reason), qPrintable(told));
+            QVERIFY(told.contains(QLatin1String("vorlin --toggle")));
+            QVERIFY(told.contains(QLatin1String("GNOME")) && told.contains(QLatin1String("KDE")));
+            QCOMPARE(told, DesktopControls::unavailableText(portal != QLatin1String("none")));
+            QCOMPARE(rig.prompts.asked.at(0).icon, Prompts::Icon::Information);
+        } else {
+            // Remembered: the next start says nothing, and the window works on without them.
+            QCOMPARE(rig.prompts.texts(), QStringList());
+            w->button(QStringLiteral("Command2"))->click();
+            QVERIFY(rig.mci.withoutPoll().contains("record capture"));
+        }
+        w->shutdown(false);
+    }
+    QVERIFY(!rig.prompts.texts().contains(kNoHotkey));
+}
+
+void TestMainWindowHotkeys::portalWithTheHostRegistryBinds()
 {
     REQUIRE_SESSION_BUS();
-    FakePortal portal({true, {}});
+    FakePortal::Options options;
+    options.registry = true;
+    FakePortal portal(options);
     QVERIFY2(portal.isReady(), qPrintable(portal.error()));
+    // As main() makes it on Wayland: with the application id for the registry.
     PortalGlobalHotkeys hotkeys;
+    hotkeys.setApplicationId(AppInfo::applicationId());
     MainWindowRig rig;
     rig.services.hotkeys = &hotkeys;
     auto w = rig.make();
-    QCOMPARE(rig.prompts.texts(), QStringList{kNoHotkey});
-    for (int id = 0; id < 3; ++id)
-        QVERIFY(!w->hotkeyRegistered(id));
+    QCOMPARE(rig.prompts.texts(), QStringList());
+    QCOMPARE(portal.registered(), QStringList{QStringLiteral("io.github.vorlin.Vorlin")});
+    QCOMPARE(portal.bindings().size(), 3);
+    rig.mci.clear();
+    QCOMPARE(portal.activate(QStringLiteral("dorecord")), 1);
+    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
+    w->shutdown(false);
 }
 
 // Key grabs need the real X display, not the offscreen platform the other tests use.

@@ -2,6 +2,7 @@
 // session's signals or killed, started twice. Buttons and questions are pressed with xdotool.
 #include "automation/takelog.h"
 #include "fakes/otherxclient.h"
+#include "fakes/privatebus.h"
 #include "fakes/recorderrig.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
@@ -47,8 +48,12 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        if (!m_busAddress.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
         return env;
     }
+    // A session bus of this home's own (see PrivateBus); none by default.
+    void useBus(const QString &address) { m_busAddress = address; }
     // Not the first start: no source wizard opens beside the main window (its first-run marker
     // and the per-user "Show Tips at Startup" are there), so the tests see one window.
     void seenBefore() const
@@ -71,17 +76,20 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_busAddress;
 };
+
 
 // One run of the program in a home; killed at the end of the test if still running.
 class Vorlin
 {
 public:
-    explicit Vorlin(const Home &home, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
+    explicit Vorlin(const Home &home, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
+                    const QStringList &arguments = {})
     {
         m_process.setProcessEnvironment(home.environment());
         m_process.setProcessChannelMode(channels);
-        m_process.start(QStringLiteral(VORLIN_BINARY), {});
+        m_process.start(QStringLiteral(VORLIN_BINARY), arguments);
     }
     ~Vorlin()
     {
@@ -176,6 +184,55 @@ Header spoolHeader(const QString &path)
     return h;
 }
 
+// What a command run from a shell in the home printed and how it ended.
+struct Ran {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Ran run(const Home &home, const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessEnvironment(home.environment());
+    p.start(program, arguments);
+    Ran ran;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        ran.err = QStringLiteral("did not end within 30 s");
+        return ran;
+    }
+    ran.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    ran.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    ran.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return ran;
+}
+
+// The options file with autosave on into autosaveDir and WAV output (no encoder at the stop).
+void writeAutosaveOptions(const QString &programDir, const QString &autosaveDir)
+{
+    QVERIFY(QDir().mkpath(autosaveDir));
+    QFile options(programDir + QStringLiteral("/vrsettings.INI"));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write("1,0,\"" + autosaveDir.toUtf8() +
+                  "\",0,5,15,#TRUE#,#FALSE#,-1,0,0,\"00\",\"00\",\"00\",\"00\",0,3,0,0,60,700,\"/\","
+                  "\"Best\",0\r\n");
+}
+
+// The autosaved take holds about the seconds recorded, of the test tone.
+void verifyToneTake(const QString &take, double minSeconds, double maxSeconds)
+{
+    WavAnalysis wav;
+    QTRY_VERIFY_WITH_TIMEOUT(wav.load(take) && wav.seconds() > 1.0, 20000);
+    QCOMPARE(wav.sampleRate(), 44100);
+    QCOMPARE(wav.channels(), 2);
+    QVERIFY2(wav.seconds() >= minSeconds && wav.seconds() <= maxSeconds, qPrintable(QString::number(wav.seconds())));
+    const WavAnalysis::Tone heard = wav.tone(0, 22050, qint64(44100 * 1.4));
+    QVERIFY2(qAbs(heard.frequency - 1000.0) < 20.0, qPrintable(QString::number(heard.frequency)));
+    QVERIFY2(heard.peak > 0.3 && heard.peak < 0.7, qPrintable(QString::number(heard.peak)));
+}
+
 } // namespace
 
 class TestVorlinProcess : public QObject
@@ -193,6 +250,9 @@ private slots:
     void exitButtonAsksAboutTheTake();
     void secondStartBringsTheFirstToTheFront_data();
     void secondStartBringsTheFirstToTheFront();
+    void commandsFromOutsideRecordATake_data();
+    void commandsFromOutsideRecordATake();
+    void commandsWithoutARunningVorlin();
 };
 
 void TestVorlinProcess::endsInOrderOnSignal_data()
@@ -579,6 +639,132 @@ void TestVorlinProcess::secondStartBringsTheFirstToTheFront()
     ::kill(pid_t(running.pid()), SIGTERM);
     QVERIFY(running.process().waitForFinished(10000));
     QCOMPARE(running.process().exitCode(), 0);
+}
+
+void TestVorlinProcess::commandsFromOutsideRecordATake_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::newRow("vorlin --record, --status, --stop") << "command line";
+    QTest::newRow("vorlin --toggle twice") << "toggle";
+    QTest::newRow("D-Bus ActivateAction record, stop") << "D-Bus";
+}
+
+void TestVorlinProcess::commandsFromOutsideRecordATake()
+{
+    QFETCH(QString, via);
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    home.seenBefore();
+    const QString autosaveDir = home.path(QStringLiteral("autosave"));
+    writeAutosaveOptions(home.programDir(), autosaveDir);
+    PrivateBus bus(home.path(QString()));
+    QVERIFY(bus.isReady());
+    home.useBus(bus.address());
+    TonePlayer tone(home.path(QString()));
+    QVERIFY(tone.isPlaying());
+
+    Vorlin vorlin(home);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 1, 30000);
+    const QString binary = QStringLiteral(VORLIN_BINARY);
+    const QString id = QStringLiteral("io.github.vorlin.Vorlin");
+    const auto command = [&](const QString &what) {
+        if (what == QLatin1String("--status"))
+            return run(home, binary, {what});
+        if (via == QLatin1String("toggle"))
+            return run(home, binary, {QStringLiteral("--toggle")});
+        if (via == QLatin1String("D-Bus"))
+            return run(home, QStringLiteral("gdbus"),
+                       {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), id,
+                        QStringLiteral("--object-path"), QStringLiteral("/io/github/vorlin/Vorlin"),
+                        QStringLiteral("--method"), QStringLiteral("org.freedesktop.Application.ActivateAction"),
+                        what.mid(2), QStringLiteral("[]"), QStringLiteral("{}")});
+        return run(home, binary, {what});
+    };
+    // The name is taken once the window is up.
+    if (via == QLatin1String("D-Bus"))
+        QTRY_VERIFY_WITH_TIMEOUT(run(home, QStringLiteral("gdbus"),
+                                     {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                      QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                      QStringLiteral("org.freedesktop.DBus.NameHasOwner"), id})
+                                     .out.contains(QLatin1String("true")),
+                                 10000);
+    if (via == QLatin1String("D-Bus")) {
+        // An action the entry does not offer is refused, and nothing is done.
+        const Ran reset = command(QStringLiteral("--reset"));
+        QVERIFY(reset.exitCode != 0);
+        QVERIFY2(reset.err.contains(QLatin1String("InvalidArgs")), qPrintable(reset.err));
+    }
+
+    Ran status = command(QStringLiteral("--status"));
+    QCOMPARE(status.exitCode, 0);
+    QVERIFY2(status.out.startsWith(QLatin1String("idle\t00:00:00\t0\t\n")), qPrintable(status.out));
+
+    // Each command ends once Vorlin carried it out: the take is being recorded when it returns.
+    Ran record = command(QStringLiteral("--record"));
+    QVERIFY2(record.exitCode == 0, qPrintable(record.err));
+    QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000);
+    QTest::qWait(3000);
+    status = command(QStringLiteral("--status"));
+    QCOMPARE(status.exitCode, 0);
+    const QStringList fields = status.out.chopped(1).split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields.at(0), QStringLiteral("recording"));
+    QVERIFY2(fields.at(1) >= QLatin1String("00:00:02") && fields.at(1) <= QLatin1String("00:00:09"),
+             qPrintable(fields.at(1)));
+    QVERIFY2(fields.at(2).toDouble() > 0.3, qPrintable(fields.at(2)));
+
+    Ran stop = command(QStringLiteral("--stop"));
+    QVERIFY2(stop.exitCode == 0, qPrintable(stop.err));
+    const QString take = autosaveDir + QStringLiteral("/autos1.wav");
+    verifyToneTake(take, 2.0, 9.0);
+    status = command(QStringLiteral("--status"));
+    QCOMPARE(status.exitCode, 0);
+    QVERIFY2(status.out.endsWith(QLatin1Char('\t') + take + QLatin1Char('\n')), qPrintable(status.out));
+
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(vorlin.process().waitForFinished(10000));
+    QCOMPARE(vorlin.process().exitCode(), 0);
+    // Gone: --status says so, and nothing is started for it.
+    status = command(QStringLiteral("--status"));
+    QCOMPARE(status.exitCode, 3);
+    QCOMPARE(status.out, QStringLiteral("not running\n"));
+}
+
+void TestVorlinProcess::commandsWithoutARunningVorlin()
+{
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    home.seenBefore();
+    const QString autosaveDir = home.path(QStringLiteral("autosave"));
+    writeAutosaveOptions(home.programDir(), autosaveDir);
+    TonePlayer tone(home.path(QString()));
+    QVERIFY(tone.isPlaying());
+
+    const QString binary = QStringLiteral(VORLIN_BINARY);
+    const Ran usage = run(home, binary, {QStringLiteral("--record"), QStringLiteral("--stop")});
+    QCOMPARE(usage.exitCode, 2);
+    QVERIFY2(usage.err.contains(QLatin1String("Only one command at a time")), qPrintable(usage.err));
+
+    // None runs: --record starts Vorlin, which records at once.
+    Vorlin vorlin(home, QProcess::ForwardedChannels, {QStringLiteral("--record")});
+    QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(run(home, binary, {QStringLiteral("--status")}).out.startsWith(QLatin1String("recording\t")),
+                             10000);
+    QTest::qWait(2500);
+    const Ran stop = run(home, binary, {QStringLiteral("--stop")});
+    QVERIFY2(stop.exitCode == 0, qPrintable(stop.err));
+    verifyToneTake(autosaveDir + QStringLiteral("/autos1.wav"), 2.0, 9.0);
+
+    // A second start with --show brings the window back and ends; Vorlin goes on.
+    const Ran show = run(home, binary, {QStringLiteral("--show")});
+    QCOMPARE(show.exitCode, 0);
+    QCOMPARE(vorlin.process().state(), QProcess::Running);
+    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(vorlin.process().waitForFinished(10000));
+    QCOMPARE(vorlin.process().exitCode(), 0);
 }
 
 int main(int argc, char **argv)

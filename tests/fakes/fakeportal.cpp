@@ -29,6 +29,8 @@ FakePortal::FakePortal(const Options &options) : m_bus(QDBusConnection::sessionB
         args << QStringLiteral("--refuse");
     for (const QString &id : options.held)
         args << QStringLiteral("--hold") << id;
+    if (options.registry)
+        args << QStringLiteral("--registry");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(VORLIN_SCRIPTS "/fake-shortcuts-portal.py"), args);
     if (!m_process.waitForStarted(10000)) {
@@ -100,4 +102,10 @@ QStringList FakePortal::openSessions() const
     }
     list.endArray();
     return result;
+}
+
+QStringList FakePortal::registered() const
+{
+    const QDBusMessage reply = control(m_bus, QStringLiteral("Registered"));
+    return reply.arguments().isEmpty() ? QStringList() : reply.arguments().constFirst().toStringList();
 }

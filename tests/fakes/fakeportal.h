@@ -15,6 +15,9 @@ public:
     struct Options {
         bool refuse = false; // BindShortcuts answers "refused"
         QStringList held;    // shortcut ids left unbound, as if another program held them
+        // Offers the host registry and, as current portals do, gives no session to a caller that
+        // has not registered an application id there.
+        bool registry = false;
     };
     struct Binding {
         QString session;
@@ -38,6 +41,8 @@ public:
     int activate(const QString &shortcutId) const;
     QList<Binding> bindings() const;
     QStringList openSessions() const;
+    // The application ids registered with the host registry.
+    QStringList registered() const;
 
 private:
     QDBusConnection m_bus;

@@ -56,6 +56,11 @@ done
 for size in 16 22 24 32 48 64 128 256; do
     grep -qxF "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png" "$work/contents" || fail "package lacks the $size px icon"
 done
+# The session bus starts the packaged program, not one where the build was configured to go.
+grep -qxF "./usr/share/dbus-1/services/$id.service" "$work/contents" || fail "package lacks the D-Bus service file"
+service_exec=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/dbus-1/services/$id.service" 2>/dev/null |
+    sed -n 's/^Exec=//p')
+[ "$service_exec" = /usr/bin/vorlin ] || fail "the packaged D-Bus service runs '$service_exec'"
 # Nothing outside /usr: a package may not put files in /usr/local or the build machine's paths.
 grep -v '/$' "$work/contents" | grep -v '^\./usr/' && fail "package has files outside /usr"
 
@@ -107,17 +112,13 @@ metainfo=$work/root/usr/share/metainfo/$id.metainfo.xml
     fail "the metainfo's newest release is not $version"
 zcat "$work/root/usr/share/man/man1/vorlin.1.gz" | grep -q "^\.TH VORLIN 1 .*\"Vorlin $version\"" ||
     fail "the man page is not for Vorlin $version: $(zcat "$work/root/usr/share/man/man1/vorlin.1.gz" | head -n1)"
-# A vorlin that does not know --version starts its window instead (offscreen, in a home of its
-# own) and is ended by the timeout, printing nothing.
+# vorlin --version answers without a display and starts nothing (offscreen and in a home of its
+# own all the same, so a fault cannot reach the user's files).
 mkdir -p "$work/vhome" "$work/vruntime" && chmod 700 "$work/vruntime"
 printed=$(env HOME="$work/vhome" XDG_DATA_HOME="$work/vhome/data" XDG_CONFIG_HOME="$work/vhome/config" \
     XDG_CACHE_HOME="$work/vhome/cache" XDG_RUNTIME_DIR="$work/vruntime" QT_QPA_PLATFORM=offscreen \
     timeout -s KILL 10 "$work/root/usr/bin/vorlin" --version 2>/dev/null) || true
-if [ -n "$printed" ]; then
-    [[ $printed == *" $version" ]] || fail "vorlin --version says \"$printed\", the package is $version"
-else
-    echo "note: this vorlin has no --version; the update-check tests hold its version to AppInfo::version()"
-fi
+[ "$printed" = "vorlin $version" ] || fail "vorlin --version says \"$printed\", the package is $version"
 
 out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate --pedantic: $out"
 echo "$out" | sed 's/^/appstreamcli: /'

@@ -40,6 +40,22 @@ key() { sed -n "/^$1=/{s///p;q}" "$entry"; }
 [ "$(key Name)" = Vorlin ] || fail "Name=$(key Name)"
 [ "$(key Terminal)" = false ] || fail "Terminal=$(key Terminal)"
 [[ $(key Categories) == *Recorder* ]] || fail "Categories=$(key Categories)"
+# Docks and launchers offer the actions; each runs the command of that name.
+[ "$(key Actions)" = "record;stop;toggle;" ] || fail "Actions=$(key Actions)"
+for action in record stop toggle; do
+    exec=$(sed -n "/^\[Desktop Action $action\]/,/^\[/{s/^Exec=//p}" "$entry")
+    [ "$exec" = "vorlin --$action" ] || fail "action $action runs '$exec', expected 'vorlin --$action'"
+done
+
+# Launchers start and reach it on the session bus: the entry says so, and the bus finds the program.
+[ "$(key DBusActivatable)" = true ] || fail "DBusActivatable=$(key DBusActivatable)"
+service=$root/share/dbus-1/services/$id.service
+if [ -f "$service" ]; then
+    [ "$(sed -n 's/^Name=//p' "$service")" = "$id" ] || fail "the D-Bus service is not named $id: $(cat "$service")"
+    [ "$(sed -n 's/^Exec=//p' "$service")" = /usr/bin/vorlin ] || fail "the D-Bus service runs $(sed -n 's/^Exec=//p' "$service")"
+else
+    fail "no D-Bus service file $service"
+fi
 
 metainfo=$root/share/metainfo/$id.metainfo.xml
 if [ -f "$metainfo" ]; then

@@ -1,5 +1,6 @@
 #include "platform/desktop/globalhotkeys.h"
 
+#include "platform/appinfo.h"
 #include "platform/desktop/portalglobalhotkeys.h"
 #include "platform/desktop/xcbglobalhotkeys.h"
 
@@ -11,5 +12,7 @@ std::unique_ptr<GlobalHotkeys> GlobalHotkeys::forPlatform()
     // there the desktop binds the keys for us through its portal.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return std::make_unique<XcbGlobalHotkeys>();
-    return std::make_unique<PortalGlobalHotkeys>();
+    auto portal = std::make_unique<PortalGlobalHotkeys>();
+    portal->setApplicationId(AppInfo::applicationId());
+    return portal;
 }

@@ -22,6 +22,13 @@ public:
         QString description;
     };
 
+    // Why the desktop's hotkey service gave none at all, where it says so.
+    enum class ServiceProblem {
+        None,    // no problem of the service's own (keys held by other programs, say)
+        Missing, // the desktop has no such service
+        Refused, // the service refused them
+    };
+
     using QObject::QObject;
 
     // Registers the hotkeys; the answer says, in the same order, which of them were registered.
@@ -29,6 +36,8 @@ public:
     virtual QList<bool> registerHotkeys(const QList<Hotkey> &hotkeys) = 0;
     // Releases a registered hotkey; an id that was not registered is ignored.
     virtual void unregisterHotkey(int id) = 0;
+    // After registerHotkeys: the service's problem, if it had one.
+    virtual ServiceProblem serviceProblem() const { return ServiceProblem::None; }
 
     // The service of the desktop Vorlin runs on: key grabs on X11, the shortcuts portal elsewhere.
     static std::unique_ptr<GlobalHotkeys> forPlatform();

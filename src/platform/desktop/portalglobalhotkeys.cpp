@@ -14,6 +14,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 // One entry of the portal's a(sa{sv}) shortcut lists.
 struct PortalShortcut {
@@ -116,6 +117,7 @@ std::optional<PortalGlobalHotkeys::Response> PortalGlobalHotkeys::request(const 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     call.setArguments(arguments);
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, 10000);
+    m_callError = reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
     QString handle;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         handle = pathText(reply.arguments().constFirst());
@@ -157,20 +159,50 @@ void PortalGlobalHotkeys::onResponse(const QDBusMessage &message)
         m_waitLoop->quit();
 }
 
+void PortalGlobalHotkeys::registerApplication()
+{
+    if (m_applicationRegistered || m_applicationId.isEmpty())
+        return;
+    m_applicationRegistered = true;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kRegistryInterface, QStringLiteral("Register"));
+    call << m_applicationId << QVariantMap();
+    // A portal without the registry answers that it has no such method; the session is tried anyway.
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 10000);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") &&
+        reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") &&
+        reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+        qWarning("vorlin: the portal did not register %s: %s", qPrintable(m_applicationId),
+                 qPrintable(reply.errorMessage()));
+}
+
 bool PortalGlobalHotkeys::createSession()
 {
     if (!m_session.isEmpty())
         return true;
+    m_problem = ServiceProblem::Missing;
     if (!m_bus.isConnected())
         return false;
+    registerApplication();
     const QString token = QStringLiteral("vorlin%1").arg(++m_nextToken);
     const QVariantMap options{
         {QStringLiteral("handle_token"), token},
         {QStringLiteral("session_handle_token"), QStringLiteral("vorlin_session%1").arg(m_nextToken)}};
     const std::optional<Response> r =
         request(QStringLiteral("CreateSession"), {options}, token, m_createTimeoutMs);
-    if (!r || r->code != 0)
+    // No portal, or one without GlobalShortcuts, answers the call with an error; a portal that
+    // answers and then says no refused.
+    if (!r) {
+        if (m_callError.isEmpty())
+            m_problem = ServiceProblem::Refused;
         return false;
+    }
+    if (r->code != 0) {
+        m_problem = ServiceProblem::Refused;
+        return false;
+    }
+    m_problem = ServiceProblem::None;
     m_session = pathText(r->results.value(QStringLiteral("session_handle")));
     return !m_session.isEmpty();
 }
@@ -204,6 +236,7 @@ QList<bool> PortalGlobalHotkeys::registerHotkeys(const QList<Hotkey> &hotkeys)
                  QVariantMap{{QStringLiteral("handle_token"), token}}},
                 token, m_bindTimeoutMs);
     if (!r || r->code != 0) {
+        m_problem = ServiceProblem::Refused;
         closeSession();
         return results;
     }

@@ -25,7 +25,10 @@ public:
 
     QList<bool> registerHotkeys(const QList<Hotkey> &hotkeys) override;
     void unregisterHotkey(int id) override;
+    ServiceProblem serviceProblem() const override { return m_problem; }
 
+    // The id registered with the host registry before the first session; none when empty.
+    void setApplicationId(const QString &id) { m_applicationId = id; }
     // How long to wait for the portal's answer: binding may wait for the user in a dialog.
     void setTimeouts(int createMs, int bindMs);
     // The portal session that holds the hotkeys; empty when there is none.
@@ -46,6 +49,8 @@ private:
                                     const QString &token, int timeoutMs);
     QString requestPath(const QString &token) const;
     bool createSession();
+    // Registers the application id once, where the portal has the registry.
+    void registerApplication();
     void closeSession();
 
     QDBusConnection m_bus;
@@ -57,4 +62,9 @@ private:
     int m_createTimeoutMs = 10000;
     int m_bindTimeoutMs = 120000;
     int m_nextToken = 0;
+    QString m_applicationId;
+    bool m_applicationRegistered = false;
+    // The D-Bus error of the last portal call, empty when it was answered.
+    QString m_callError;
+    ServiceProblem m_problem = ServiceProblem::None;
 };

@@ -6,16 +6,43 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 namespace {
 
-const QByteArray ShowRequest = "show\n";
+const QByteArray ShowRequest = "show";
 const QByteArray ShowAnswer = "shown\n";
-// A request is one short line; anything longer is not one of ours.
-constexpr qint64 MaxRequest = 64;
+const QByteArray OkAnswer = "ok";
+const QByteArray ErrorAnswer = "error";
+const QList<QByteArray> Commands{"record", "stop", "toggle", "status"};
+// A request is one short line (an activation token is the longest part); anything longer is not
+// one of ours.
+constexpr qint64 MaxRequest = 320;
+constexpr qint64 MaxToken = 256;
+constexpr qint64 MaxAnswer = 8192;
+
+// An activation token travels in a request line: printable ASCII without blanks, as compositors
+// make them. Anything else is not passed on.
+bool isToken(const QByteArray &token)
+{
+    if (token.isEmpty() || token.size() > MaxToken)
+        return false;
+    for (char c : token) {
+        if (c <= ' ' || c > '~')
+            return false;
+    }
+    return true;
+}
+
+QByteArray answerLine(const SingleInstance::Answer &answer)
+{
+    QString text = answer.text;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return (answer.ok ? OkAnswer : ErrorAnswer) + ' ' + text.toUtf8() + '\n';
+}
 
 } // namespace
 
@@ -57,6 +84,14 @@ QString SingleInstance::socketPath() const
 
 SingleInstance::Claim SingleInstance::claim()
 {
+    const Claim claim = lock();
+    if (claim == Claim::First)
+        listen();
+    return claim;
+}
+
+SingleInstance::Claim SingleInstance::lock()
+{
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a holder that no longer runs makes the lock stale, never the lock's age.
     m_lock->setStaleLockTime(0);
@@ -70,7 +105,13 @@ SingleInstance::Claim SingleInstance::claim()
                       : QStringLiteral("%1: the lock could not be made").arg(lockPath());
         return Claim::Unchecked;
     }
+    return Claim::First;
+}
 
+void SingleInstance::listen()
+{
+    if (!m_lock || m_server)
+        return;
     // The lock is ours: a socket left by a Vorlin that crashed is nobody's.
     QLocalServer::removeServer(socketPath());
     m_server = new QLocalServer(this);
@@ -81,7 +122,6 @@ SingleInstance::Claim SingleInstance::claim()
     });
     if (!m_server->listen(socketPath()))
         m_error = QStringLiteral("%1: %2").arg(socketPath(), m_server->errorString());
-    return Claim::First;
 }
 
 void SingleInstance::accept(QLocalSocket *socket)
@@ -95,7 +135,11 @@ void SingleInstance::accept(QLocalSocket *socket)
     connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeOne(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-    QTimer::singleShot(RequestTimeoutMs, socket, [this, socket] { drop(socket); });
+    auto *timeout = new QTimer(socket);
+    timeout->setObjectName(QStringLiteral("requestTimeout"));
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, this, [this, socket] { drop(socket); });
+    timeout->start(RequestTimeoutMs);
     if (socket->bytesAvailable() > 0)
         readRequest(socket);
 }
@@ -115,24 +159,75 @@ void SingleInstance::readRequest(QLocalSocket *socket)
             socket->abort();
         return;
     }
-    const QByteArray request = socket->readLine(MaxRequest);
-    if (request == ShowRequest) {
-        emit showRequested();
-        socket->write(ShowAnswer);
-        socket->flush();
+    QByteArray request = socket->readLine(MaxRequest);
+    if (!request.endsWith('\n')) {
+        socket->abort();
+        return;
     }
+    request.chop(1);
+    // The request is in: the connection is no longer idle, and a command may take as long as the
+    // user needs to answer a question about the take.
+    if (auto *timeout = socket->findChild<QTimer *>(QStringLiteral("requestTimeout")))
+        timeout->stop();
+    m_clients.removeOne(socket);
+    socket->disconnect(this);
+
+    const qsizetype blank = request.indexOf(' ');
+    const QByteArray verb = blank < 0 ? request : request.left(blank);
+    const QByteArray argument = blank < 0 ? QByteArray() : request.mid(blank + 1);
+    QByteArray answer;
+    if (verb == ShowRequest && (argument.isEmpty() || isToken(argument))) {
+        emit showRequested(QString::fromLatin1(argument));
+        answer = ShowAnswer;
+    } else if (!argument.isEmpty() || !Commands.contains(verb)) {
+        // Not one of ours: no answer.
+        socket->abort();
+        socket->deleteLater();
+        return;
+    } else if (!m_handler) {
+        answer = answerLine({false, QStringLiteral("this Vorlin takes no commands")});
+    } else {
+        // The command may run a question's own event loop, in which the connection can go.
+        const QPointer<QLocalSocket> alive(socket);
+        answer = answerLine(m_handler(QString::fromLatin1(verb)));
+        if (!alive)
+            return;
+    }
+    socket->write(answer);
+    socket->flush();
     socket->disconnectFromServer();
 }
 
-bool SingleInstance::askFirstToShow(int timeoutMs)
+bool SingleInstance::sendRequest(QLocalSocket &socket, const QByteArray &request, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
-        QLocalSocket socket;
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
-            socket.write(ShowRequest);
+            socket.write(request + '\n');
             socket.flush();
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("%1: %2").arg(socketPath(), socket.errorString());
+            return false;
+        }
+        // The first Vorlin may hold the lock but not listen yet.
+        socket.abort();
+        QThread::msleep(100);
+    }
+}
+
+bool SingleInstance::askFirstToShow(int timeoutMs, const QString &activationToken)
+{
+    QByteArray request = ShowRequest;
+    const QByteArray token = activationToken.toLatin1();
+    if (isToken(token))
+        request += ' ' + token;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        QLocalSocket socket;
+        if (sendRequest(socket, request, int(qMax<qint64>(deadline.remainingTime(), 0)))) {
             while (!socket.canReadLine() && !deadline.hasExpired() &&
                    socket.state() == QLocalSocket::ConnectedState)
                 socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
@@ -143,9 +238,31 @@ bool SingleInstance::askFirstToShow(int timeoutMs)
             m_error = QStringLiteral("%1: %2").arg(socketPath(), socket.errorString());
             return false;
         }
-        // The first Vorlin may hold the lock but not listen yet.
         QThread::msleep(100);
     }
+}
+
+std::optional<SingleInstance::Answer> SingleInstance::ask(const QString &command, int connectTimeoutMs)
+{
+    QLocalSocket socket;
+    if (!sendRequest(socket, command.toLatin1(), connectTimeoutMs))
+        return std::nullopt;
+    // No time limit here: Vorlin answers once the command is done, which may wait for the user.
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState)
+        socket.waitForReadyRead(1000);
+    if (!socket.canReadLine()) {
+        m_error = QStringLiteral("%1: Vorlin hung up without an answer").arg(socketPath());
+        return std::nullopt;
+    }
+    QByteArray line = socket.readLine(MaxAnswer);
+    line.chop(line.endsWith('\n') ? 1 : 0);
+    const qsizetype blank = line.indexOf(' ');
+    const QByteArray verb = blank < 0 ? line : line.left(blank);
+    if (verb != OkAnswer && verb != ErrorAnswer) {
+        m_error = QStringLiteral("%1: not an answer of Vorlin's").arg(socketPath());
+        return std::nullopt;
+    }
+    return Answer{verb == OkAnswer, QString::fromUtf8(blank < 0 ? QByteArray() : line.mid(blank + 1))};
 }
 
 qint64 SingleInstance::holderProcessId() const

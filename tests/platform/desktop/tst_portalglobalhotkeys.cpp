@@ -30,6 +30,8 @@ private slots:
     void refusalFailsEveryHotkey();
     void noPortalFailsEveryHotkey();
     void releasingTheLastClosesTheSession();
+    void hostRegistryBeforeTheSession_data();
+    void hostRegistryBeforeTheSession();
 };
 
 void TestPortalGlobalHotkeys::init()
@@ -98,6 +100,7 @@ void TestPortalGlobalHotkeys::refusalFailsEveryHotkey()
     QVERIFY2(portal.isReady(), qPrintable(portal.error()));
     PortalGlobalHotkeys hotkeys;
     QCOMPARE(hotkeys.registerHotkeys(kHotkeys), (QList<bool>{false, false, false}));
+    QCOMPARE(hotkeys.serviceProblem(), GlobalHotkeys::ServiceProblem::Refused);
     // Nothing is left open at the desktop for keys that will never be used.
     QTRY_VERIFY(portal.openSessions().isEmpty());
     QVERIFY(hotkeys.sessionHandle().isEmpty());
@@ -107,8 +110,10 @@ void TestPortalGlobalHotkeys::noPortalFailsEveryHotkey()
 {
     // No portal on the bus (a desktop without one, or no session bus at all).
     PortalGlobalHotkeys hotkeys;
+    hotkeys.setApplicationId(QStringLiteral("io.github.vorlin.Vorlin"));
     QCOMPARE(hotkeys.registerHotkeys(kHotkeys), (QList<bool>{false, false, false}));
     QVERIFY(hotkeys.sessionHandle().isEmpty());
+    QCOMPARE(hotkeys.serviceProblem(), GlobalHotkeys::ServiceProblem::Missing);
 }
 
 void TestPortalGlobalHotkeys::releasingTheLastClosesTheSession()
@@ -129,6 +134,34 @@ void TestPortalGlobalHotkeys::releasingTheLastClosesTheSession()
     hotkeys.unregisterHotkey(1);
     hotkeys.unregisterHotkey(2);
     QTRY_VERIFY(portal.openSessions().isEmpty());
+}
+
+void TestPortalGlobalHotkeys::hostRegistryBeforeTheSession_data()
+{
+    QTest::addColumn<bool>("registry");
+    QTest::addColumn<QString>("applicationId");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("portal with the registry, id registered") << true << "io.github.vorlin.Vorlin" << true;
+    QTest::newRow("portal with the registry, no id: refused") << true << "" << false;
+    QTest::newRow("older portal without the registry") << false << "io.github.vorlin.Vorlin" << true;
+}
+
+void TestPortalGlobalHotkeys::hostRegistryBeforeTheSession()
+{
+    QFETCH(bool, registry);
+    QFETCH(QString, applicationId);
+    QFETCH(bool, bound);
+    FakePortal::Options options;
+    options.registry = registry;
+    FakePortal portal(options);
+    QVERIFY2(portal.isReady(), qPrintable(portal.error()));
+    PortalGlobalHotkeys hotkeys;
+    hotkeys.setApplicationId(applicationId);
+    QCOMPARE(hotkeys.registerHotkeys(kHotkeys), (QList<bool>{bound, bound, bound}));
+    QCOMPARE(hotkeys.serviceProblem(),
+             bound ? GlobalHotkeys::ServiceProblem::None : GlobalHotkeys::ServiceProblem::Refused);
+    QCOMPARE(portal.registered(), registry && !applicationId.isEmpty() ? QStringList{applicationId} : QStringList());
+    QCOMPARE(portal.bindings().size(), bound ? 3 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestPortalGlobalHotkeys)

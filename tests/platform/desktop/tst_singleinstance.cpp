@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,9 @@ private slots:
     void idleConnectionsCannotRunItOutOfDescriptors();
     void unusableFolderDoesNotStopTheStart();
     void nobodyAnsweringIsReported();
+    void commandsAreAnsweredWhenCarriedOut_data();
+    void commandsAreAnsweredWhenCarriedOut();
+    void showPassesTheActivationToken();
 };
 
 namespace {
@@ -202,6 +206,88 @@ void TestSingleInstance::nobodyAnsweringIsReported()
     QCOMPARE(later.claim(), SingleInstance::Claim::Another);
     QVERIFY(!later.askFirstToShow(300));
     QVERIFY(later.error().contains(probe.socketPath()));
+}
+
+void TestSingleInstance::commandsAreAnsweredWhenCarriedOut_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("handled");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("done") << QByteArray("record\n") << "record" << QByteArray("ok recording\n");
+    QTest::newRow("could not be done") << QByteArray("stop\n") << "stop" << QByteArray("error no take\nx\n");
+    QTest::newRow("status") << QByteArray("status\n") << "status" << QByteArray("ok idle\t00:00:00\t0\t\n");
+    QTest::newRow("not a command: hung up on") << QByteArray("reset\n") << "" << QByteArray();
+    QTest::newRow("a command with more: hung up on") << QByteArray("record now\n") << "" << QByteArray();
+}
+
+void TestSingleInstance::commandsAreAnsweredWhenCarriedOut()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, handled);
+    QFETCH(QByteArray, answer);
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QStringList asked;
+    first.setCommandHandler([&](const QString &command) {
+        asked << command;
+        // A question's own event loop runs inside a command, longer than an idle connection may last.
+        QTest::qWait(SingleInstance::RequestTimeoutMs + 500);
+        if (command == QLatin1String("record"))
+            return SingleInstance::Answer{true, QStringLiteral("recording")};
+        if (command == QLatin1String("status"))
+            return SingleInstance::Answer{true, QStringLiteral("idle\t00:00:00\t0\t")};
+        return SingleInstance::Answer{false, QStringLiteral("no take\nx")};
+    });
+    const QString path = first.socketPath();
+    QByteArray heard;
+    QVERIFY(fromAnotherStart([&] {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write(request);
+        socket.flush();
+        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(10000)) {
+        }
+        heard = socket.readAll();
+        return true;
+    }));
+    // One line, whatever the answer's text held.
+    QCOMPARE(heard, QByteArray(answer).replace("\nx", " x"));
+    QCOMPARE(asked, handled.isEmpty() ? QStringList() : QStringList{handled});
+
+    // What a later start makes of the answer.
+    if (handled == QLatin1String("stop")) {
+        std::optional<SingleInstance::Answer> got;
+        QVERIFY(fromAnotherStart([&] {
+            SingleInstance later(dir.path());
+            got = later.ask(QStringLiteral("stop"));
+            return got.has_value();
+        }));
+        QVERIFY(!got->ok);
+        QCOMPARE(got->text, QStringLiteral("no take x"));
+    }
+}
+
+void TestSingleInstance::showPassesTheActivationToken()
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    QVERIFY(fromAnotherStart([&] {
+        SingleInstance later(dir.path());
+        return later.askFirstToShow(10000, QStringLiteral("weston-1234_TIME5678"));
+    }));
+    // A token that could change the request line is not passed on; the window still comes.
+    QVERIFY(fromAnotherStart([&] {
+        SingleInstance later(dir.path());
+        return later.askFirstToShow(10000, QStringLiteral("two words\nrecord"));
+    }));
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).at(0).toString(), QStringLiteral("weston-1234_TIME5678"));
+    QCOMPARE(shown.at(1).at(0).toString(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

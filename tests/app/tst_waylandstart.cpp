@@ -1,0 +1,174 @@
+// The real program on the private Wayland compositor, where hotkeys come only from the desktop's
+// GlobalShortcuts portal: without one the user is told why and what to do once, not at every start;
+// with the fake portal and its host registry the hotkeys bind. Each test has a session bus of its
+// own, so no other test's portal is seen. Commands from a shell tell whether a message waits.
+#include "fakes/privatebus.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+class WaylandHome
+{
+public:
+    WaylandHome() : m_bus(m_dir.path())
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Not the first start: no source wizard beside the main window.
+        QDir().mkpath(m_dir.filePath(QStringLiteral("data/vorlin")));
+        QFile marker(m_dir.filePath(QStringLiteral("data/vorlin/first.INI")));
+        if (marker.open(QIODevice::WriteOnly))
+            marker.write("\"true\"\r\n");
+        QSettings tips(settingsPath(), QSettings::IniFormat);
+        tips.setValue(QStringLiteral("Options/Show Tips at Startup"), 0);
+    }
+    bool isReady() const { return m_dir.isValid() && m_bus.isReady(); }
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("config/vorlin/vorlin.ini")); }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), TestEnv::waylandDisplay());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        return env;
+    }
+    // A command from a shell in this home; its exit code, standard error appended to err.
+    int run(const QString &program, const QStringList &arguments, QString *err = nullptr) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program, arguments);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        if (err)
+            *err += QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    PrivateBus m_bus;
+};
+
+// Vorlin takes its name on the bus once its load is through; a message of the load holds it back.
+bool loaded(const WaylandHome &home)
+{
+    QProcess gdbus;
+    gdbus.setProcessEnvironment(home.environment());
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                 QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("io.github.vorlin.Vorlin")});
+    return gdbus.waitForFinished(10000) && gdbus.readAllStandardOutput().contains("true");
+}
+
+void endVorlin(QProcess &vorlin)
+{
+    ::kill(pid_t(vorlin.processId()), SIGTERM);
+    QVERIFY(vorlin.waitForFinished(10000));
+    QCOMPARE(vorlin.exitCode(), 0);
+}
+
+} // namespace
+
+class TestWaylandStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void noPortalToldOnceNotAtTheNextStart();
+    void fakePortalWithTheRegistryBindsTheHotkeys();
+};
+
+void TestWaylandStart::init()
+{
+    if (!TestEnv::onWayland())
+        QSKIP("Wayland only: on X11 the hotkeys are key grabs (tst_mainwindowhotkeys, tst_vorlinprocess).");
+}
+
+void TestWaylandStart::noPortalToldOnceNotAtTheNextStart()
+{
+    WaylandHome home;
+    QVERIFY(home.isReady());
+    for (int start = 1; start <= 2; ++start) {
+        QProcess vorlin;
+        vorlin.setProcessEnvironment(home.environment());
+        vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
+        vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+        QString err;
+        if (start == 1) {
+            // The message waits for its OK; a command is refused meanwhile, and the load waits.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                home.run(QStringLiteral(VORLIN_BINARY), {QStringLiteral("--toggle")}, &err) == 1 &&
+                    err.contains(QLatin1String("waits for an answer")),
+                30000);
+            QVERIFY(!loaded(home));
+        } else {
+            // Nothing holds the load up, and commands go through.
+            QTRY_VERIFY_WITH_TIMEOUT(loaded(home), 30000);
+            QCOMPARE(home.run(QStringLiteral(VORLIN_BINARY), {QStringLiteral("--toggle")}, &err), 0);
+            QCOMPARE(home.run(QStringLiteral(VORLIN_BINARY), {QStringLiteral("--toggle")}, &err), 0);
+        }
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("Hotkeys/ToldUnavailable")).toString(), QStringLiteral("missing"));
+        endVorlin(vorlin);
+    }
+}
+
+void TestWaylandStart::fakePortalWithTheRegistryBindsTheHotkeys()
+{
+    WaylandHome home;
+    QVERIFY(home.isReady());
+    QProcess portal;
+    portal.setProcessEnvironment(home.environment());
+    portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    portal.start(QStringLiteral(VORLIN_FIXTURES "/../../scripts/fake-shortcuts-portal.py"), {QStringLiteral("--registry")});
+    QVERIFY(portal.waitForReadyRead(15000));
+    QCOMPARE(portal.readLine().trimmed(), QByteArray("ready"));
+
+    QProcess vorlin;
+    vorlin.setProcessEnvironment(home.environment());
+    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
+    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+    // Registered, then bound: no message holds the load up.
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(home), 30000);
+    QProcess gdbus;
+    gdbus.setProcessEnvironment(home.environment());
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                 QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("--object-path"),
+                 QStringLiteral("/org/vorlin/test/FakePortal"), QStringLiteral("--method"),
+                 QStringLiteral("org.vorlin.test.FakePortal.Bindings")});
+    QVERIFY(gdbus.waitForFinished(10000));
+    const QString bindings = QString::fromUtf8(gdbus.readAllStandardOutput());
+    for (const char *id : {"dorecord", "dostop", "doreset"})
+        QVERIFY2(bindings.contains(QLatin1String(id)), qPrintable(bindings));
+    QSettings settings(home.settingsPath(), QSettings::IniFormat);
+    QVERIFY(!settings.contains(QStringLiteral("Hotkeys/ToldUnavailable")));
+    endVorlin(vorlin);
+    portal.terminate();
+    portal.waitForFinished(5000);
+}
+
+VORLIN_WINDOW_TEST_MAIN(TestWaylandStart, false)
+
+#include "tst_waylandstart.moc"
