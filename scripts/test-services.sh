@@ -253,6 +253,7 @@ ENV
 export PULSE_SERVER=$server
 export VORLIN_TEST_PULSE_SERVER=$server
 export VORLIN_TEST_SOUND_SERVER=$server_kind
+export VORLIN_TEST_LISTENER_PID_FILE=$dir/listener.pid
 export XDG_DATA_HOME=$dir/data
 export XDG_CONFIG_HOME=$dir/config
 export XDG_CACHE_HOME=$dir/cache

@@ -43,11 +43,35 @@ void Automation::takeStopped()
 void Automation::armAutostop()
 {
     m_timer4->start();
+    setTakeEndOnDevice();
 }
 
 void Automation::disarmAutostop()
 {
     m_timer4->stop();
+    m_recorder->setTakeEnd(-1, -1);
+}
+
+bool Automation::setTakeEndOnDevice()
+{
+    // The same targets as the tick compares, in the device's own units: its frames are the take's
+    // exact length, where the tick's seconds come up to a second late.
+    const qint64 sizeBytes = m_options->intOption(Opt::AutostopBySize) == 1
+                                 ? qMax<qint64>(0, qint64(m_options->autostopSizeMB()) * 1000000)
+                                 : -1;
+    const qint64 lengthMs = m_options->intOption(Opt::AutostopByLength) == 1
+                                ? qMax<qint64>(0, qint64(m_options->autostopLengthMinutes()) * 60000)
+                                : -1;
+    return m_recorder->setTakeEnd(sizeBytes, lengthMs);
+}
+
+bool Automation::takeEndReached(bool bySize)
+{
+    // Only an armed autostop ends a take; a stop by hand has taken the end off already.
+    if (!m_timer4->isActive())
+        return false;
+    autostop(bySize ? StopReason::Size : StopReason::Length);
+    return true;
 }
 
 void Automation::cancelCounterLine()
@@ -112,6 +136,12 @@ bool Automation::unattendedPreconditions()
 
 void Automation::Timer4Tick()
 {
+    // Nothing is cached between ticks: a target changed during the take moves the device's end.
+    if (setTakeEndOnDevice()) {
+        if (!m_recorder->isRecordingTake())
+            m_timer4->stop();
+        return;
+    }
     const double sizeTarget = m_options->autostopSizeMB();
     const double size = leadingNumber(m_recorder->sizeText());
     if (m_options->intOption(Opt::AutostopBySize) == 1 && !(sizeTarget > size))

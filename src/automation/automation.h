@@ -29,6 +29,7 @@ public:
     void armAutostop() override;
     void disarmAutostop() override;
     void cancelCounterLine() override;
+    bool takeEndReached(bool bySize) override;
     void setTakeNumber(int n) override { m_takeNumber = n; }
 
     // Run after every stop of a recording: autosaves the take or asks " Save / Play / Reset?".
@@ -58,6 +59,9 @@ public slots:
 private:
     void statusLine(int line, const QString &text, int rate = 100);
     void configure(int line, int rate = 100);
+    // Sets the targets on the device as the options stand now; false when the device cannot end a
+    // take by itself and Timer4 compares them.
+    bool setTakeEndOnDevice();
     // Saves the take as the next free "autos" file and sets LastSavedPath to it; on a failure the
     // take stays in the device, marked as kept, and the user is told.
     bool saveIntoAutosaveFolder();
@@ -76,7 +80,8 @@ private:
     int m_takeNumber = 1;
 
     // Timer4, every 1 s from the window's creation and while recording: the autostop check of the
-    // take's size and length against their targets.
+    // take's size and length against their targets. With a device that ends the take itself it only
+    // passes on targets changed during the take, and rests between takes.
     QTimer *m_timer4;
     // Timer101, once 250 ms after an unattended take started: the take counter on line 3.
     QTimer *m_timer101;

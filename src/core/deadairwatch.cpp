@@ -23,7 +23,11 @@ DeadAirWatch::DeadAirWatch(Recorder *recorder, MciChannel *device, StatusPanel *
         m_lastTakeCheck = QDateTime();
         clear();
     });
-    m_timer->start();
+    // The watch belongs to takes: between them nothing wakes for it.
+    connect(m_recorder, &Recorder::takeStarted, this, [this] {
+        if (m_enabled)
+            m_timer->start();
+    });
 }
 
 void DeadAirWatch::stopTimers()
@@ -47,7 +51,8 @@ void DeadAirWatch::setEnabled(bool on)
 {
     m_enabled = on;
     if (on) {
-        m_timer->start();
+        if (m_recorder->isRecordingTake())
+            m_timer->start();
     } else {
         m_timer->stop();
         clear();
@@ -61,6 +66,9 @@ void DeadAirWatch::check()
     if (!m_enabled || !m_recorder->isRecordingTake() || !m_device->takeSignal().measured) {
         m_lastTakeCheck = QDateTime();
         clear();
+        // Started again by the next take.
+        if (!m_recorder->isRecordingTake())
+            m_timer->stop();
         return;
     }
     const QDateTime now = m_clock->now();

@@ -114,9 +114,9 @@ void Recorder::noteTakeStopped(const QString &reason)
                     : !m_stopReason.isEmpty() ? m_stopReason
                                               : QStringLiteral("button");
     m_stopReason.clear();
-    // The size the poll read last (19 ms ago at most): asking the device now would add commands to
-    // its sequence.
-    record.bytes = qint64(std::llround(leadingNumber(m_sizeText) * 1000000.0));
+    // The size as the device counts it now, or as the poll read it last (19 ms ago at most): asking
+    // the device by command would add commands to its sequence.
+    record.bytes = qint64(std::llround(leadingNumber(sizeText()) * 1000000.0));
     record.format = m_settings->recordingFormat();
     const MciChannel::TakeSignal signal = m_mci->takeSignal();
     record.measured = signal.measured;
@@ -185,7 +185,24 @@ int Recorder::saveCapture(const QString &path)
 
 void Recorder::startLengthPoll()
 {
-    m_timer2->start();
+    if (pollsLength())
+        m_timer2->start();
+}
+
+bool Recorder::pollsLength() const
+{
+    return m_mci->takeBytesNow() < 0;
+}
+
+QString Recorder::sizeText() const
+{
+    const qint64 bytes = m_mci->takeBytesNow();
+    return bytes >= 0 ? megabytesText(bytes) : m_sizeText;
+}
+
+bool Recorder::setTakeEnd(qint64 sizeBytes, qint64 lengthMs)
+{
+    return m_mci->setTakeEnd(sizeBytes, lengthMs);
 }
 
 void Recorder::stopLengthPoll()
@@ -269,7 +286,8 @@ void Recorder::dorecord()
     m_mode = QStringLiteral("recording");
     m_playing = false;
 
-    m_timer2->start();
+    if (pollsLength())
+        m_timer2->start();
     m_timer5->stop();
     if (m_automation)
         m_automation->armAutostop();
@@ -305,6 +323,7 @@ void Recorder::dorecord()
     }
 
     m_takeUnsaved = true;
+    emit takeStarted();
     statusLine(2, QStringLiteral(" Now Recording"), 50);
     if (!m_settings->unattended())
         statusLine(3, QString(), 50);
@@ -352,6 +371,10 @@ void Recorder::captureEnded(int result)
 {
     // Only a take being recorded can end by itself; a notice that arrives after Stop changes nothing.
     if (!isRecording())
+        return;
+    // The end the automation set on the device: its autostop, at exactly the frames asked for.
+    if (m_automation && (result == Mci::TakeEndBySize || result == Mci::TakeEndByLength) &&
+        m_automation->takeEndReached(result == Mci::TakeEndBySize))
         return;
     const QString reason = deviceErrorText(result);
     // Stop as the Stop button does, so the take is kept (and autosaved when that is on) and the panel
@@ -444,7 +467,7 @@ bool Recorder::dosave()
         return false;
     }
 
-    if (leadingNumber(m_sizeText) > 30.0) {
+    if (leadingNumber(sizeText()) > 30.0) {
         m_host->restoreNormalWindow();
         m_host->showLargeFileWarning();
     }
@@ -549,7 +572,7 @@ void Recorder::Timer3Tick()
 {
     ++m_elapsedSeconds;
     m_panel->LCD2()->WriteLine(2, QStringLiteral(" Time:") + m_elapsedText + QStringLiteral(" ") +
-                                      QStringLiteral("Size:") + m_sizeText);
+                                      QStringLiteral("Size:") + sizeText());
     m_panel->LCD2()->WriteLine(3, formatLine());
     increment();
 }

@@ -79,9 +79,11 @@ public:
     void stopCapture();
     // "save capture <path>", the path whole, blanks included; returns the device's result (0 = saved).
     int saveCapture(const QString &path);
+    // Where the device ends the take by itself (see MciChannel::setTakeEnd); false when it cannot.
+    bool setTakeEnd(qint64 sizeBytes, qint64 lengthMs);
 
     // The recorder's timers as the main window and the automation start or stop them.
-    void startLengthPoll();          // Timer2 on, as from the window's creation
+    void startLengthPoll();          // Timer2 on, as from the window's creation (see m_timer2)
     void stopLengthPoll();           // Timer2 off, after an autosave
     void stopReadout();              // Timer3 off: the readout stands still
     void startIntroLater();          // Timer5 on, once at the window's creation
@@ -114,7 +116,9 @@ public:
 
     QString RecorderState() const { return m_mode; }
     QString elapsedText() const { return m_elapsedText; }
-    QString sizeText() const { return m_sizeText; }
+    // The take's size in megabytes as the device counts it now (as the last poll read it, for a device
+    // that must be polled).
+    QString sizeText() const;
     int elapsedSeconds() const { return m_elapsedSeconds; }
     void setElapsedSeconds(int seconds) { m_elapsedSeconds = seconds; }
     qint16 alignment() const { return m_alignment; }
@@ -146,6 +150,8 @@ public:
     StatusPanel *panel() const { return m_panel; }
 
 signals:
+    // A take started recording (dorecord succeeded).
+    void takeStarted();
     // A recorded take stopped (see noteTakeStopped); the device still holds it.
     void takeStopped(const TakeRecord &record);
     // The take in the device was written to path ("save capture" succeeded).
@@ -171,6 +177,8 @@ private:
     void statusLine(int line, const QString &text, int rate = 100);
     QString formatLine() const;
     bool isRecording() const;
+    // The device must be asked for the take's length by command (Timer2).
+    bool pollsLength() const;
     // True unless the device holds a take the user was told is kept and now chooses to keep.
     bool confirmDiscard();
     // Asks the device for the take's length in bytes; true when it holds audio or cannot tell.
@@ -204,7 +212,9 @@ private:
     QString m_stopReason;
 
     // Timer2, every 19 ms from the window's creation and while recording: polls the take's length
-    // and keeps the size text (sizeText) up to date.
+    // and keeps the size text (sizeText) up to date. Only for a device that must be asked by command:
+    // one that tells its length at any moment (takeBytesNow) is read when the size is shown or
+    // compared, so nothing wakes while the take stands still.
     QTimer *m_timer2;
     // Timer3, every 1 s while recording: the readout of time, size and format on LCD2.
     QTimer *m_timer3;

@@ -16,6 +16,9 @@ public:
     // Starts and stops the autostop check (Timer4) with the take.
     virtual void armAutostop() = 0;
     virtual void disarmAutostop() = 0;
+    // The device ended the take at the end armAutostop set on it (bySize: the size target, else the
+    // length target): the autostop of that take. False when no autostop was armed for it.
+    virtual bool takeEndReached(bool bySize) = 0;
     // A take that could not start shows no take counter (Timer101).
     virtual void cancelCounterLine() = 0;
     // The take counter n of an unattended run; a stop by hand or by the device sets it back to 1.

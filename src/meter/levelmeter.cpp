@@ -5,7 +5,10 @@
 #include "platform/desktop/prompts.h"
 #include "platform/namedtimer.h"
 
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -31,6 +34,7 @@ LevelMeter::~LevelMeter()
 
 void LevelMeter::stopTimers()
 {
+    m_stopped = true;
     m_Timer6->stop();
     m_reopenTimer->stop();
 }
@@ -91,7 +95,7 @@ int LevelMeter::readlevel()
 
 void LevelMeter::watchStream()
 {
-    if (m_reopenTimer->isActive() || !m_stream->hasEnded())
+    if (!m_shown || m_reopenTimer->isActive() || !m_stream->hasEnded())
         return;
     // What the stream completed before it ended is old news by the time the bars would show it.
     takeNewPeaks();
@@ -150,6 +154,63 @@ void LevelMeter::attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()
     m_bar1 = bar1;
     m_showPercent = std::move(showPercent);
     m_Timer6->start();
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (m_surface)
+        m_surface->removeEventFilter(this);
+    m_surface = nullptr;
+    m_window = bar0 ? bar0->window() : nullptr;
+    if (m_window)
+        m_window->installEventFilter(this);
+    watchSurface();
+}
+
+void LevelMeter::watchSurface()
+{
+    if (m_surface || !m_window || !m_window->windowHandle())
+        return;
+    m_surface = m_window->windowHandle();
+    m_surface->installEventFilter(this);
+}
+
+bool LevelMeter::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window system's own hide and show (minimize, restore) come as these events too.
+    if (watched == m_window) {
+        if (event->type() == QEvent::Hide) {
+            setShown(false);
+        } else if (event->type() == QEvent::Show) {
+            watchSurface();
+            setShown(true);
+        }
+    } else if (watched == m_surface && event->type() == QEvent::Expose) {
+        setShown(m_surface->isExposed() && m_window && m_window->isVisible() && !m_window->isMinimized());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LevelMeter::setShown(bool shown)
+{
+    if (shown == m_shown || m_stopped)
+        return;
+    m_shown = shown;
+    if (!shown) {
+        m_Timer6->stop();
+        m_reopenTimer->stop();
+        if (m_started)
+            m_stream->setPaused(true);
+        // What was measured before the hiding is old news when the window shows again.
+        clearQueue();
+        m_lastLevel = 0;
+        return;
+    }
+    if (m_started) {
+        m_stream->setPaused(false);
+        if (m_stream->hasEnded())
+            reopen();
+    }
+    if (m_bar0 || m_bar1)
+        m_Timer6->start();
 }
 
 void LevelMeter::Timer6Tick()

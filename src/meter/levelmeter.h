@@ -12,6 +12,8 @@ class MeterBar;
 class PeakStream;
 class Prompts;
 class QTimer;
+class QWidget;
+class QWindow;
 
 // The input level meter. It records the input on a stream of its own (8-bit unsigned, one channel,
 // 8000 Hz), separate from the take's device, for the whole life of the main window.
@@ -22,6 +24,11 @@ class QTimer;
 //
 // Timer6 (21 ms) is started by attachBars(); each tick writes BarShowPercent on bar 1 then bar 0,
 // then BarValue of bar 0 from one readlevel() and of bar 1 from the next.
+//
+// The meter costs nothing while the window cannot show it: when the bars' window is hidden (to the
+// tray, or minimized) or no longer exposed (unmapped) Timer6 stops and the stream is paused; when it
+// shows again the stream runs again and Timer6 ticks from then on, so the bars move again within
+// one tick of the sound.
 //
 // A started meter whose capture ends by itself (its source went away, or the sound server
 // restarted) shows silence from the next tick on and opens its stream again, 2 s later and then
@@ -54,8 +61,13 @@ public:
     void setSource(const QString &sourceName);
     QString source() const { return m_source; }
 
-    // The bars Timer6 feeds; showPercent answers OptShowMeterPercent. Starts Timer6.
+    // The bars Timer6 feeds; showPercent answers OptShowMeterPercent. Starts Timer6, and from now on
+    // follows the bars' window as it is hidden and shown (setShown).
     void attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()> showPercent);
+    // The bars can be seen (true) or not: hidden, Timer6 and any reopening stop and the stream is
+    // paused; shown, the stream runs (is reopened when it ended) and Timer6 ticks again.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
     QTimer *Timer6() const { return m_Timer6; }
     // At exit: the display tick and a pending reopening stop; the stream stays as it is.
     void stopTimers();
@@ -71,6 +83,9 @@ public slots:
     // Opens the ended capture again; on failure tries later, after twice the delay.
     void reopenTick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void takeNewPeaks();
     void clearQueue();
@@ -79,6 +94,8 @@ private:
     void watchStream();
     // (Started.) Opens the stream again now; when that fails, plans the next try.
     void reopen();
+    // Follows the native window too, once the bars' window has one.
+    void watchSurface();
 
     std::unique_ptr<PeakStream> m_stream;
     Prompts &m_prompts;
@@ -93,6 +110,10 @@ private:
     int m_bufferSize = 800;
     QString m_source;
     bool m_started = false;
+    bool m_shown = true;
+    bool m_stopped = false; // at exit: nothing starts the timers again
+    QPointer<QWidget> m_window;  // the bars' window, watched for hide and show
+    QPointer<QWindow> m_surface; // its native window, watched for being exposed (unmapped, covered)
 
     // Peaks of completed blocks, oldest first; the oldest is dropped when the UI falls behind.
     static constexpr int QueueCapacity = 16;

@@ -1,5 +1,6 @@
 #include "fakes/journal.h"
 #include "fakes/recorderrig.h"
+#include "platform/audio/mcicommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@ private slots:
     void sizeTargetFiresAtOrAbove();
     void lengthTargetFiresAfterCounterReachesIt();
     void nothingFiresAtStartup();
+    void deviceEndsTheTakeAtTheTargets_data();
+    void deviceEndsTheTakeAtTheTargets();
+    void deviceEndAfterAStopByHandChangesNothing();
     void statusAfterAutostop_data();
     void statusAfterAutostop();
     void unattendedRun_data();
@@ -115,36 +119,120 @@ void TestAutomation::nothingFiresAtStartup()
     QCOMPARE(stops(rig), 0);
 }
 
+void TestAutomation::deviceEndsTheTakeAtTheTargets_data()
+{
+    QTest::addColumn<int>("bySize");
+    QTest::addColumn<int>("sizeMB");
+    QTest::addColumn<int>("byLength");
+    QTest::addColumn<int>("lengthMin");
+    QTest::addColumn<qint64>("sizeBytes");
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::newRow("size only") << 1 << 700 << 0 << 60 << qint64(700000000) << qint64(-1);
+    QTest::newRow("length only") << 0 << 700 << 1 << 60 << qint64(-1) << qint64(3600000);
+    QTest::newRow("both") << 1 << 1 << 1 << 90 << qint64(1000000) << qint64(5400000);
+    QTest::newRow("neither") << 0 << 700 << 0 << 60 << qint64(-1) << qint64(-1);
+}
+
+// A device that counts frames ends the take itself at exactly the targets; the 1 s tick neither
+// stops it early from its own counter nor late.
+void TestAutomation::deviceEndsTheTakeAtTheTargets()
+{
+    QFETCH(int, bySize);
+    QFETCH(int, sizeMB);
+    QFETCH(int, byLength);
+    QFETCH(int, lengthMin);
+    QFETCH(qint64, sizeBytes);
+    QFETCH(qint64, lengthMs);
+
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.mci.endsTakes = true;
+    rig.set(Opt::AutostopBySize, bySize);
+    rig.set(Opt::AutostopSizeMB, sizeMB);
+    rig.set(Opt::AutostopByLength, byLength);
+    rig.set(Opt::AutostopLengthMin, lengthMin);
+    rig.recorder->dorecord();
+    QVERIFY(!rig.mci.takeEnds.isEmpty());
+    QCOMPARE(rig.mci.takeEnds.last(), (QPair<qint64, qint64>(sizeBytes, lengthMs)));
+    // The readouts past both targets: the device has not ended the take, so it goes on.
+    rig.recorder->setElapsedSeconds(2 * 90 * 60);
+    rig.tickWithLength(800000000);
+    QCOMPARE(stops(rig), 0);
+    QVERIFY(rig.isRunning("Timer4"));
+    QCOMPARE(rig.mci.takeEnds.last(), (QPair<qint64, qint64>(sizeBytes, lengthMs)));
+
+    // A target changed during the take reaches the device at the next tick.
+    rig.set(Opt::AutostopBySize, 1);
+    rig.set(Opt::AutostopSizeMB, 2);
+    rig.automation->Timer4Tick();
+    QCOMPARE(rig.mci.takeEnds.last(), (QPair<qint64, qint64>(2000000, lengthMs)));
+
+    rig.mci.captureEnded(Mci::TakeEndBySize);
+    QCOMPARE(stops(rig), 1);
+    QCOMPARE(rig.status2(), QStringLiteral(" Autostopped"));
+    QVERIFY(!rig.isRunning("Timer4"));
+    QVERIFY(!rig.isRunning("Timer3"));
+    QVERIFY(rig.isRunning("Timer200"));
+    QCOMPARE(rig.recorder->elapsedSeconds(), 0);
+    QVERIFY(rig.prompts.asked.isEmpty()); // an autostop, not a take that stopped by itself
+}
+
+void TestAutomation::deviceEndAfterAStopByHandChangesNothing()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.mci.endsTakes = true;
+    rig.set(Opt::AutostopBySize, 1);
+    rig.recorder->dorecord();
+    rig.recorder->dostop();
+    // Stopped by hand, the take has no end on the device any more.
+    QCOMPARE(rig.mci.takeEnds.last(), (QPair<qint64, qint64>(-1, -1)));
+    rig.settle();
+    const QString line2 = rig.status2();
+    rig.mci.captureEnded(Mci::TakeEndBySize);
+    QCOMPARE(stops(rig), 1);
+    QCOMPARE(rig.status2(), line2);
+    QVERIFY(rig.prompts.asked.isEmpty());
+}
+
 void TestAutomation::statusAfterAutostop_data()
 {
     QTest::addColumn<bool>("bySize");
     QTest::addColumn<bool>("autosave");
+    QTest::addColumn<bool>("deviceEnds"); // the device ends the take, not the 1 s tick
     QTest::addColumn<QString>("line2");
     QTest::addColumn<QString>("line3");
-    QTest::newRow("size, autosave off") << true << false << " Autostopped"
-                                        << " Save / Play / Reset?";
-    QTest::newRow("length, autosave off") << false << false << " Autostopped"
-                                          << " Save / Play / Reset?";
-    QTest::newRow("size, autosave on") << true << true << " File Was Autosaved"
-                                       << " Ready To Record";
-    QTest::newRow("length, autosave on") << false << true << " File Was Autosaved"
-                                         << " Save / Play / Reset?";
+    for (const bool deviceEnds : {false, true}) {
+        const char *by = deviceEnds ? " (device)" : "";
+        QTest::addRow("size, autosave off%s", by) << true << false << deviceEnds << " Autostopped"
+                                                  << " Save / Play / Reset?";
+        QTest::addRow("length, autosave off%s", by) << false << false << deviceEnds << " Autostopped"
+                                                    << " Save / Play / Reset?";
+        QTest::addRow("size, autosave on%s", by) << true << true << deviceEnds << " File Was Autosaved"
+                                                 << " Ready To Record";
+        QTest::addRow("length, autosave on%s", by) << false << true << deviceEnds << " File Was Autosaved"
+                                                   << " Save / Play / Reset?";
+    }
 }
 
 void TestAutomation::statusAfterAutostop()
 {
     QFETCH(bool, bySize);
     QFETCH(bool, autosave);
+    QFETCH(bool, deviceEnds);
     QFETCH(QString, line2);
     QFETCH(QString, line3);
 
     RecorderRig rig;
     prepareRecording(rig);
+    rig.mci.endsTakes = deviceEnds;
     rig.set(Opt::Autosave, autosave ? 1 : 0);
     rig.set(bySize ? Opt::AutostopBySize : Opt::AutostopByLength, 1);
     rig.recorder->dorecord();
     rig.settle();
-    if (bySize) {
+    if (deviceEnds) {
+        rig.mci.captureEnded(bySize ? Mci::TakeEndBySize : Mci::TakeEndByLength);
+    } else if (bySize) {
         rig.tickWithLength(700000000);
     } else {
         rig.recorder->setElapsedSeconds(3600);

@@ -13,6 +13,7 @@
 #include "fakes/smalldisk.h"
 #include "fakes/toneplayer.h"
 #include "fakes/wavanalysis.h"
+#include "meter/levelmeter.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
 #include "platform/audio/recoverabletakes.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,41 @@ void checkTone(const QString &path, double minSeconds, double maxSeconds)
     QVERIFY2(tone.peak > 0.3 && tone.peak < 0.7, qPrintable(QString::number(tone.peak)));
 }
 
+// Whether the sound server holds the level meter's stream corked (true), running (false); empty
+// when it has no such stream.
+std::optional<bool> meterStreamCorked()
+{
+    bool ok = false;
+    const QString out = TestEnv::pactl({QStringLiteral("list"), QStringLiteral("source-outputs")}, &ok);
+    if (!ok)
+        return std::nullopt;
+    const QStringList blocks = out.split(QStringLiteral("Source Output #"));
+    for (const QString &block : blocks) {
+        if (!block.contains(QStringLiteral("media.name = \"Level meter\"")))
+            continue;
+        if (block.contains(QStringLiteral("Corked: yes")))
+            return true;
+        if (block.contains(QStringLiteral("Corked: no")))
+            return false;
+    }
+    return std::nullopt;
+}
+
+// The timers of the session and its window that are running, by name.
+QStringList runningTimers(const Session &session)
+{
+    QList<QTimer *> timers = session.findChildren<QTimer *>();
+    timers += session.window()->findChildren<QTimer *>();
+    QStringList names;
+    for (const QTimer *t : std::as_const(timers)) {
+        if (t->isActive())
+            names << t->objectName();
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
 } // namespace
 
 class TestRecordingEndToEnd : public QObject
@@ -64,6 +101,7 @@ private slots:
     void takeEndedBySignalIsOfferedBack_data();
     void takeEndedBySignalIsOfferedBack();
     void fullSpoolDiskIsNamedAndTheTakeKept();
+    void hiddenWindowWakesForNothing();
 };
 
 void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
@@ -147,9 +185,8 @@ void TestRecordingEndToEnd::unattendedRunOfThreeTakes()
         const QString path = folder + QStringLiteral("/autos%1.wav").arg(k);
         WavAnalysis wav;
         QVERIFY2(wav.load(path), qPrintable(path));
-        const qint64 bytes = wav.frames() * 4;
-        // Autostop checks once a second: just over 1 MB, by at most about a second of audio.
-        QVERIFY2(bytes >= 1000000 && bytes <= 1000000 + 2 * 176400, qPrintable(QString::number(bytes)));
+        // The device ends each take at exactly the size asked for: 250,000 frames of 4 bytes.
+        QCOMPARE(wav.frames() * 4, qint64(1000000));
         checkTone(path, 5.6, 7.7);
     }
 }
@@ -243,6 +280,56 @@ void TestRecordingEndToEnd::fullSpoolDiskIsNamedAndTheTakeKept()
     s.window->button(QStringLiteral("command5"))->click();
     QCOMPARE(s.window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" File Saved"));
     checkTone(path, 1.0, 1.6);
+}
+
+// Left in the tray all day: the hidden window wakes for nothing but the timed-recording clock, and
+// its meter's stream is held on the server; shown again, the meter comes back. A take recorded
+// meanwhile still steps its readouts once a second.
+void TestRecordingEndToEnd::hiddenWindowWakesForNothing()
+{
+    REQUIRE_SOUND_SERVER();
+    ServerRun s;
+    TonePlayer tone(s.rig.dir.path());
+    QVERIFY(tone.isPlaying());
+    MainWindow *w = s.window->window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() > 30, 5000);
+    QCOMPARE(meterStreamCorked(), std::optional<bool>(false));
+
+    w->hide();
+    QVERIFY(!s.window->levelMeter()->Timer6()->isActive());
+    // The intro and the first autostop tick run out; then only the clock is left.
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(*s.window), QStringList{"TimedRecordingClock"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(true), 5000);
+
+    // Hidden, a take records, and the readouts step each second from the device's own count.
+    QStringList readouts;
+    LcdDisplay *lcd2 = s.window->statusPanel()->LCD2();
+    QObject::connect(s.window->recorder()->Timer3(), &QTimer::timeout, s.window.get(),
+                     [&] { readouts << lcd2->lineText(2); });
+    s.window->button(QStringLiteral("Command2"))->click();
+    QCOMPARE(s.window->recorder()->Timer3()->interval(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(readouts.size() >= 3, 15000);
+    // Nothing polls the device: the readout asks it for its count when it steps.
+    QVERIFY(!s.window->recorder()->Timer2()->isActive());
+    s.window->button(QStringLiteral("Command3"))->click();
+    for (qsizetype i = 1; i < readouts.size(); ++i) {
+        const QString before = readouts[i - 1];
+        const QString after = readouts[i];
+        QVERIFY2(after.section(QStringLiteral("Size:"), 1).toDouble() >
+                     before.section(QStringLiteral("Size:"), 1).toDouble(),
+                 qPrintable(readouts.join(u'|')));
+        QVERIFY2(after.section(QStringLiteral(" Size:"), 0, 0) >= before.section(QStringLiteral(" Size:"), 0, 0),
+                 qPrintable(readouts.join(u'|')));
+    }
+    QVERIFY(!s.window->levelMeter()->Timer6()->isActive());
+
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(s.window->levelMeter()->Timer6()->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(false), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() > 30, 5000);
 }
 
 QTEST_MAIN(TestRecordingEndToEnd)

@@ -4,6 +4,8 @@
 #include "platform/audio/mcichannel.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 // A recording device that records every command string and answers from a script.
@@ -31,6 +33,17 @@ public:
         return 0;
     }
     int takesKept = 0;
+    // A device that ends takes by itself answers true and records every end it was given as
+    // (sizeBytes, lengthMs); by default it cannot, as a device that must be watched.
+    bool setTakeEnd(qint64 sizeBytes, qint64 lengthMs) override
+    {
+        if (!endsTakes)
+            return false;
+        takeEnds << QPair<qint64, qint64>(sizeBytes, lengthMs);
+        return true;
+    }
+    bool endsTakes = false;
+    QList<QPair<qint64, qint64>> takeEnds;
     TakeSignal takeSignal() const override { return signal; }
     int takeRecentPeak() override
     {

@@ -34,9 +34,16 @@ public:
         pending.clear();
         running = false;
     }
+    void setPaused(bool on) override
+    {
+        log(on ? QStringLiteral("pause") : QStringLiteral("resume"));
+        pending.clear();
+        paused = on;
+    }
     bool hasEnded() const override { return !running; }
     int takePeaks(std::span<int> peaks) override
     {
+        ++takes;
         const int moved = int(std::min(peaks.size(), size_t(pending.size())));
         for (int i = 0; i < moved; ++i)
             peaks[size_t(i)] = pending.takeFirst();
@@ -50,6 +57,9 @@ public:
     bool switchWorks = true;
     // The capture runs; a test clears it to end the capture as a lost source would.
     bool running = false;
+    bool paused = false;
+    // How often the meter asked for peaks.
+    int takes = 0;
 
 private:
     void log(const QString &call)

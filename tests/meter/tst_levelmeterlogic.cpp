@@ -7,8 +7,11 @@
 #include "fakes/fakepeakstream.h"
 #include "fakes/scriptedprompts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <memory>
 
@@ -80,6 +83,8 @@ private slots:
     void endedCaptureIsOpenedAgain_data();
     void endedCaptureIsOpenedAgain();
     void sourceChosenWhileTheServerIsGone();
+    void hiddenWindowQuietsTheMeter();
+    void streamEndedWhileHiddenReopensOnShow();
 };
 
 void TestLevelMeterLogic::ticksShowCompletedPeaks_data()
@@ -340,6 +345,95 @@ void TestLevelMeterLogic::sourceChosenWhileTheServerIsGone()
     QVERIFY(!rig.meter.reopenTimer()->isActive());
     rig.stream->pending << 50;
     QCOMPARE(rig.tick(), QStringLiteral("50/50"));
+}
+
+
+namespace {
+
+// The main window's part of the meter: a window holding the two bars.
+struct WindowRig {
+    WindowRig()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(bar0);
+        layout->addWidget(bar1);
+        meter.setBufferSize(800);
+        meter.setSource(QStringLiteral("mic"));
+    }
+    QStringList calls;
+    ScriptedPrompts prompts;
+    QWidget window;
+    MeterBar *bar0 = new MeterBar(&window);
+    MeterBar *bar1 = new MeterBar(&window);
+    FakePeakStream *stream = nullptr;
+    LevelMeter meter{fakeStream(stream, &calls), prompts};
+};
+
+} // namespace
+
+// Hidden (to the tray, minimized) the window cannot show the meter: nothing ticks and the stream is
+// held, and showing it again brings the bars back at the next tick.
+void TestLevelMeterLogic::hiddenWindowQuietsTheMeter()
+{
+    WindowRig rig;
+    QVERIFY(rig.meter.openmeter());
+    rig.meter.attachBars(rig.bar0, rig.bar1, [] { return false; });
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QVERIFY(rig.meter.isShown());
+    QVERIFY(rig.meter.Timer6()->isActive());
+    rig.stream->pending << 40;
+    QTRY_COMPARE(rig.bar0->BarValue(), 40);
+    rig.calls.clear();
+
+    rig.window.hide();
+    QVERIFY(!rig.meter.isShown());
+    QVERIFY(!rig.meter.Timer6()->isActive());
+    QVERIFY(rig.stream->paused);
+    QCOMPARE(rig.calls, QStringList{"pause"});
+    // Nothing reads the stream or moves the bars while hidden.
+    QSignalSpy ticks(rig.meter.Timer6(), &QTimer::timeout);
+    const int takes = rig.stream->takes;
+    QTest::qWait(100);
+    QCOMPARE(ticks.size(), 0);
+    QCOMPARE(rig.stream->takes, takes);
+
+    rig.window.show();
+    QVERIFY(rig.meter.isShown());
+    QVERIFY(!rig.stream->paused);
+    QVERIFY(rig.meter.Timer6()->isActive());
+    QCOMPARE(rig.meter.Timer6()->interval(), 21);
+    QCOMPARE(rig.calls, (QStringList{"pause", "resume"}));
+    rig.stream->pending << 90;
+    QVERIFY(ticks.wait(1000));
+    QCOMPARE(rig.bar0->BarValue(), 90);
+    QCOMPARE(rig.bar1->BarValue(), 90);
+
+    // At exit nothing starts again, whatever the window does.
+    rig.meter.stopTimers();
+    rig.window.hide();
+    rig.window.show();
+    QVERIFY(!rig.meter.Timer6()->isActive());
+}
+
+void TestLevelMeterLogic::streamEndedWhileHiddenReopensOnShow()
+{
+    WindowRig rig;
+    QVERIFY(rig.meter.openmeter());
+    rig.meter.attachBars(rig.bar0, rig.bar1, [] { return false; });
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    rig.calls.clear();
+    rig.window.hide();
+    rig.stream->running = false; // the server went away meanwhile
+    QTest::qWait(50);
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
+    QCOMPARE(rig.calls, QStringList{"pause"});
+
+    rig.window.show();
+    QCOMPARE(rig.calls, (QStringList{"pause", "resume", "open mic 800"}));
+    QVERIFY(!rig.stream->hasEnded());
+    QVERIFY(rig.meter.Timer6()->isActive());
 }
 
 QTEST_MAIN(TestLevelMeterLogic)

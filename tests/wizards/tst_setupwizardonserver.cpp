@@ -84,27 +84,22 @@ void TestSetupWizardOnServer::automaticStopOnlyTakeStopsAndIsAutosaved()
     QCOMPARE(folder, rig.services.recordingsDir);
     QCOMPARE(window->statusPanel()->LCD3()->lineText(3), QStringLiteral(" Autostop: Enabled - 1Min"));
 
-    TonePlayer tone(rig.dir.path());
+    TonePlayer tone(rig.dir.path(), 90); // longer than the take
     QVERIFY(tone.isPlaying());
     QTest::qWait(500);
     window->button(QStringLiteral("Command2"))->click();
     QCOMPARE(window->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
-    QTest::qWait(2500);
     Recorder *recorder = window->recorder();
-    QVERIFY(recorder->elapsedSeconds() < 60);
-    while (recorder->elapsedSeconds() < 60)
-        recorder->Timer3Tick();
-    window->automation()->Timer4Tick();
-
+    // The device ends the take at the minute's last frame, and the autosave follows.
     const QString path = folder + QStringLiteral("/autos1.wav");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path) && !recorder->Timer3()->isActive(), 90000);
     // Stopped: the readout timer runs only while recording.
     QVERIFY(!recorder->Timer3()->isActive());
     QVERIFY(rig.prompts.asked.isEmpty());
     WavAnalysis wav;
     QVERIFY2(wav.load(path), qPrintable(wav.error()));
     QCOMPARE(wav.sampleRate(), 44100);
-    QVERIFY2(wav.seconds() >= 2.0 && wav.seconds() <= 5.0, qPrintable(QString::number(wav.seconds())));
+    QCOMPARE(wav.frames(), qint64(60 * 44100));
     const WavAnalysis::Tone t = wav.tone(0, 22050, 44100);
     QVERIFY2(qAbs(t.frequency - 1000.0) < 20.0, qPrintable(QString::number(t.frequency)));
     window->shutdown(false);

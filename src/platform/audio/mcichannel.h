@@ -31,6 +31,17 @@ public:
     // kept. On a failure the spool is still left on disk with as much of the take as it holds.
     virtual int keepTakeForRecovery(QString *keptPath = nullptr) = 0;
 
+    // Where the device ends the take by itself, counted in frames as the audio arrives: once the take
+    // holds sizeBytes bytes (rounded up to whole frames), or once the capture has recorded lengthMs
+    // milliseconds' worth of frames since its "record"; -1 for no end of that kind. Applies to the
+    // capture running and to the next ones until set again. The capture then ends exactly there and
+    // the capture-ended handler hears Mci::TakeEndBySize or Mci::TakeEndByLength (the size when the
+    // same audio reaches both). False when the device cannot do this: the caller watches the take.
+    virtual bool setTakeEnd(qint64 /*sizeBytes*/, qint64 /*lengthMs*/) { return false; }
+    // The take's length in bytes as the device counts it at this moment, without a command string:
+    // what "status capture length" in bytes answers. -1 when the device cannot tell this way.
+    virtual qint64 takeBytesNow() const { return -1; }
+
     // What the device measured of the take's audio on its way in. Levels are in 16-bit sample units
     // (0 to 32768); a device that measures nothing leaves measured false.
     struct TakeSignal {

@@ -41,6 +41,10 @@ QString resultText(int code)
     case PlaybackInterrupted:
         return QStringLiteral("Playback stopped because the sound server or the output device went away; "
                               "the recording is still held.");
+    case TakeEndBySize:
+        return QStringLiteral("Recording stopped because the take reached its set size.");
+    case TakeEndByLength:
+        return QStringLiteral("Recording stopped because the take reached its set length.");
     default:
         return QStringLiteral("Unknown error %1 of the recording device.").arg(code);
     }

@@ -22,6 +22,8 @@ enum Result : int {
     TakeTooLarge = 11,        // the take reached the largest size a WAV file can describe
     DeviceFailure = 12,       // the sound server refused a stream or did not answer in time
     PlaybackInterrupted = 13, // the sound server or the output went away while the take was playing
+    TakeEndBySize = 14,       // the take reached the size it was set to end at (not a failure)
+    TakeEndByLength = 15,     // the capture reached the length it was set to end at (not a failure)
 };
 
 // The plain text of a result code, without the details of a particular failure.

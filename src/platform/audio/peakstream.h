@@ -24,6 +24,11 @@ public:
     virtual void switchSource(const QString &source, int blockBytes) = 0;
     // Stops capturing; peaks not yet taken are dropped and no new ones come.
     virtual void close() = 0;
+    // Holds the capture without closing it (the server delivers nothing and nothing wakes for it), or
+    // lets it run again, without waiting for the server. Pausing drops the peaks not yet taken and
+    // the block being filled; the pause lasts through a switch of source. Not an end: hasEnded()
+    // stays as it was.
+    virtual void setPaused(bool paused) = 0;
 
     // The capture is not running: it ended by itself (its source or the server went away, or a
     // switch could not start it), or the stream is closed.

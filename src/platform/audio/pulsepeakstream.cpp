@@ -97,9 +97,11 @@ void PulsePeakStream::connectStream(const pa_source_info &info)
     // another one. Without a name the meter shows the server's default source, so the server may
     // move it when the user makes another input the default.
     const QByteArray device = m_source.toUtf8();
-    const pa_stream_flags_t flags = device.isEmpty()
-                                        ? PA_STREAM_ADJUST_LATENCY
-                                        : pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    pa_stream_flags_t flags = device.isEmpty()
+                                  ? PA_STREAM_ADJUST_LATENCY
+                                  : pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (m_paused)
+        flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
     if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &attr, flags) < 0)
         releaseStream(m_stream);
 }
@@ -141,6 +143,33 @@ void PulsePeakStream::close()
     clearPending();
 }
 
+void PulsePeakStream::setPaused(bool paused)
+{
+    if (!m_connection) {
+        m_paused = paused;
+        return;
+    }
+    {
+        PulseConnection::Locker lock(m_connection.get());
+        m_paused = paused;
+        applyPause();
+        // A block cut across the pause would join two moments of sound.
+        m_blocks.reset(m_blocks.blockBytes());
+    }
+    clearPending();
+}
+
+void PulsePeakStream::applyPause()
+{
+    // A stream still connecting is corked when it is ready (or started corked).
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    if (bool(pa_stream_is_corked(m_stream) == 1) == m_paused)
+        return;
+    if (pa_operation *op = pa_stream_cork(m_stream, m_paused ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(op);
+}
+
 bool PulsePeakStream::hasEnded() const
 {
     return m_ended.load();
@@ -156,6 +185,7 @@ void PulsePeakStream::onState(pa_stream *, void *userdata)
 {
     auto *self = static_cast<PulsePeakStream *>(userdata);
     self->noteState();
+    self->applyPause();
     self->m_connection->wake();
 }
 

@@ -44,6 +44,7 @@ public:
     bool open(const QString &source, int blockBytes) override;
     void switchSource(const QString &source, int blockBytes) override;
     void close() override;
+    void setPaused(bool paused) override;
     bool hasEnded() const override;
     int takePeaks(std::span<int> peaks) override;
 
@@ -57,6 +58,8 @@ private:
     bool startCapture(const QString &source, int blockBytes);
     void connectStream(const pa_source_info &info);
     void stopCapture();
+    // (Lock held.) Corks or uncorks the stream as m_paused says, once it can be.
+    void applyPause();
     void readAvailable();
 
     // (Lock held, or on the loop thread.) Brings m_ended up to date after the lookup or the stream
@@ -73,6 +76,7 @@ private:
     ChannelMixdown m_mixdown; // the source's channels to one
     QByteArray m_mixed;       // the last piece mixed down, its room kept for the next
     PeakBlocks m_blocks;      // the block being filled
+    bool m_paused = false;    // the window cannot show the meter: the stream is corked
 
     // Whether the capture has ended, as hasEnded() tells: the meter asks on every display tick, and
     // the answer must not wait for the connection's lock.

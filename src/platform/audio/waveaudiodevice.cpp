@@ -242,7 +242,9 @@ int WaveAudioDevice::record()
     const int bits = m_format.bitsPerSample;
     SpoolWriter *spool = m_spool.get();
     auto writer = [this, spool, limit, bits](const char *data, qint64 size, QString *reason) {
-        const qint64 n = qMin(size, limit - m_takeBytes.load());
+        const qint64 sizeEnd = m_sizeEnd.load();
+        const qint64 lengthEnd = m_lengthEnd.load();
+        const qint64 n = qMin(size, qMin(limit, qMin(sizeEnd, lengthEnd)) - m_takeBytes.load());
         if (n > 0 && !spool->append(data, n)) {
             *reason = spool->errorText();
             return int(Mci::TakeStorageFailed);
@@ -250,6 +252,16 @@ int WaveAudioDevice::record()
         if (n > 0)
             m_levels.add(data, n, bits);
         m_takeBytes += qMax<qint64>(n, 0);
+        // Ended as soon as the end is reached, not at the next piece of audio: the take then stops
+        // with exactly the frames it was set to hold, and nothing waits a fragment for it.
+        if (m_takeBytes.load() >= sizeEnd) {
+            *reason = QStringLiteral("the take holds %1 bytes").arg(m_takeBytes.load());
+            return int(Mci::TakeEndBySize);
+        }
+        if (m_takeBytes.load() >= lengthEnd) {
+            *reason = QStringLiteral("the capture recorded %1 bytes").arg(m_takeBytes.load() - m_captureStartBytes);
+            return int(Mci::TakeEndByLength);
+        }
         if (n < size) {
             *reason = QStringLiteral("the take holds %1 bytes").arg(m_takeBytes.load());
             return int(Mci::TakeTooLarge);
@@ -264,6 +276,8 @@ int WaveAudioDevice::record()
     m_endResult = Mci::Ok;
     m_endReason.clear();
     m_endUnreported = false;
+    m_captureStartBytes = takeBytes();
+    applyTakeEnd();
     const int result = m_record->start(m_source, m_format, StartTimeoutMs, &error);
     if (result != Mci::Ok) {
         m_record.reset();
@@ -276,6 +290,26 @@ qint64 WaveAudioDevice::takeLimit(const WavFile::Format &format) const
 {
     const qint64 most = m_largeTakes ? WavFile::MaxRf64DataSize : WavFile::MaxDataSize;
     return most - most % format.blockAlign();
+}
+
+bool WaveAudioDevice::setTakeEnd(qint64 sizeBytes, qint64 lengthMs)
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    m_endSizeBytes = sizeBytes;
+    m_endLengthMs = lengthMs;
+    applyTakeEnd();
+    return true;
+}
+
+void WaveAudioDevice::applyTakeEnd()
+{
+    constexpr qint64 none = std::numeric_limits<qint64>::max();
+    const qint64 align = m_format.blockAlign();
+    const qint64 rate = m_format.sampleRate;
+    // Whole frames, and never short of what was asked: a size is reached by the frame that holds
+    // its last byte, a length by the frame that completes it.
+    m_sizeEnd = m_endSizeBytes < 0 ? none : (m_endSizeBytes + align - 1) / align * align;
+    m_lengthEnd = m_endLengthMs < 0 ? none : m_captureStartBytes + (m_endLengthMs * rate + 999) / 1000 * align;
 }
 
 MciChannel::TakeSignal WaveAudioDevice::takeSignal() const
@@ -411,11 +445,14 @@ void WaveAudioDevice::collectEndedCapture()
         return;
     m_endResult = m_record->endResult();
     m_endReason = m_record->endReason();
-    m_endUnreported = true;
+    // An end that was asked for is no failure: "stop" does not report it.
+    const bool asked = m_endResult == Mci::TakeEndBySize || m_endResult == Mci::TakeEndByLength;
+    m_endUnreported = !asked;
     m_endUnsignalled = true;
     m_lostFrames += m_record->lostFrames();
     m_record.reset();
-    fail(m_endResult, m_endReason);
+    if (!asked)
+        fail(m_endResult, m_endReason);
     flushSpool();
 }
 

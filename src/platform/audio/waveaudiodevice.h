@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class PulsePlayStream;
@@ -57,6 +58,8 @@ public:
     int keepTakeForRecovery(QString *keptPath = nullptr) override;
     TakeSignal takeSignal() const override;
     int takeRecentPeak() override;
+    bool setTakeEnd(qint64 sizeBytes, qint64 lengthMs) override;
+    qint64 takeBytesNow() const override { return takeBytes(); }
 
     // Whether a take may grow past the 4 GiB of a plain WAV file (it is then saved as RF64); when
     // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
@@ -111,6 +114,8 @@ private:
     int writeSidecar();
     void discardSpool();
     qint64 takeBytes() const { return m_takeBytes.load(); }
+    // (Lock held.) The take's ends in bytes of the take for the format and the capture's start.
+    void applyTakeEnd();
 
     std::unique_ptr<PulseConnection> m_pulse;
     std::unique_ptr<PulseRecordStream> m_record;
@@ -128,6 +133,13 @@ private:
     QString m_source;
 
     std::atomic<qint64> m_takeBytes{0};
+    // The ends asked for (-1: none), and where they fall in the take's bytes: the writer on the
+    // server's thread reads the latter.
+    qint64 m_endSizeBytes = -1;
+    qint64 m_endLengthMs = -1;
+    qint64 m_captureStartBytes = 0;
+    std::atomic<qint64> m_sizeEnd{std::numeric_limits<qint64>::max()};
+    std::atomic<qint64> m_lengthEnd{std::numeric_limits<qint64>::max()};
     TakeLevels m_levels;
     bool m_largeTakes = true;
     std::function<void(int)> m_captureEndedHandler;

@@ -47,6 +47,9 @@ private slots:
     void failedSaveKeepsTake_data();
     void failedSaveKeepsTake();
     void recordAgainAppends();
+    void endsTakeAtExactFrames_data();
+    void endsTakeAtExactFrames();
+    void lengthEndCountsFromTheCapturesStart();
     void longTakeIsContinuous();
     void countsAudioTheSourceDidNotDeliver();
     void recordsDefaultSourceUnlessChosen();
@@ -665,6 +668,90 @@ void TestWaveAudioDevice::recordAgainAppends()
     const qint64 split = qint64(firstSeconds * 44100);
     const WavAnalysis::Tone second = wav.tone(0, split + 4410, wav.frames() - split - 8820);
     QVERIFY2(qAbs(second.frequency - 1000) < 20, qPrintable(QString::number(second.frequency)));
+}
+
+void TestWaveAudioDevice::endsTakeAtExactFrames_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("sizeBytes");
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::addColumn<qint64>("expectedBytes");
+    QTest::addColumn<int>("expectedEnd");
+    QTest::newRow("length 1.5 s, 44100/16/2") << 44100 << 2 << 16 << qint64(-1) << qint64(1500)
+                                              << qint64(66150 * 4) << int(Mci::TakeEndByLength);
+    // 7717.5 frames: the frame that completes the length is the take's last.
+    QTest::newRow("length 0.7 s, 11025/8/1") << 11025 << 1 << 8 << qint64(-1) << qint64(700) << qint64(7718)
+                                             << int(Mci::TakeEndByLength);
+    QTest::newRow("size, 44100/16/2") << 44100 << 2 << 16 << qint64(250000) << qint64(-1) << qint64(250000)
+                                      << int(Mci::TakeEndBySize);
+    // Half a frame short of the size: the whole frame that holds its last byte is kept.
+    QTest::newRow("size mid-frame, 22050/16/1") << 22050 << 1 << 16 << qint64(100001) << qint64(-1)
+                                                << qint64(100002) << int(Mci::TakeEndBySize);
+    QTest::newRow("both reached by the same frame") << 44100 << 2 << 16 << qint64(176400) << qint64(1000)
+                                                    << qint64(176400) << int(Mci::TakeEndBySize);
+    QTest::newRow("length before size") << 8000 << 1 << 8 << qint64(1000000) << qint64(1200) << qint64(9600)
+                                        << int(Mci::TakeEndByLength);
+}
+
+// The device ends a take where it was told to, counted in frames as the audio arrives: the take
+// holds exactly that much, however the server cut the audio into pieces.
+void TestWaveAudioDevice::endsTakeAtExactFrames()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(qint64, sizeBytes);
+    QFETCH(qint64, lengthMs);
+    QFETCH(qint64, expectedBytes);
+    QFETCH(int, expectedEnd);
+    QVERIFY(startTone(m_tone997, m_sink));
+
+    WaveAudioDevice device;
+    QList<int> ends;
+    device.setCaptureEndedHandler([&ends](int result) { ends << result; });
+    QVERIFY(device.setTakeEnd(sizeBytes, lengthMs));
+    VERIFY_STEPS(startRecording(device, {rate, channels, bits}));
+    QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{expectedEnd}, 10000);
+    QVERIFY(!device.isRecording());
+    QCOMPARE(lengthBytes(device), expectedBytes);
+    QCOMPARE(device.takeBytesNow(), expectedBytes);
+    // An end that was asked for is no failure: the stop that follows it succeeds.
+    QCOMPARE(send(device, QStringLiteral("stop capture")), int(Mci::Ok));
+    stopTone();
+
+    const QString file = path(QStringLiteral("ended.wav"));
+    SEND_OK(device, QStringLiteral("save capture ") + file);
+    WavAnalysis wav;
+    QVERIFY2(wav.load(file), qPrintable(wav.error()));
+    QCOMPARE(wav.info().dataSize, expectedBytes);
+    QCOMPARE(wav.info().format, (WavFile::Format{rate, channels, bits}));
+}
+
+void TestWaveAudioDevice::lengthEndCountsFromTheCapturesStart()
+{
+    QVERIFY(startTone(m_tone1k, m_sink));
+    WaveAudioDevice device;
+    QList<int> ends;
+    device.setCaptureEndedHandler([&ends](int result) { ends << result; });
+    VERIFY_STEPS(recordFor(device, {44100, 2, 16}, 300));
+    const qint64 first = lengthBytes(device);
+    QVERIFY(first > 0);
+    // Set while nothing records, the end applies to the next capture, counted from its own start.
+    QVERIFY(device.setTakeEnd(-1, 500));
+    SEND_OK(device, QStringLiteral("record capture"));
+    QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{int(Mci::TakeEndByLength)}, 10000);
+    stopTone();
+    QCOMPARE(lengthBytes(device), first + 22050 * 4);
+
+    // Taken off, the take records on until stopped.
+    QVERIFY(device.setTakeEnd(-1, -1));
+    SEND_OK(device, QStringLiteral("record capture"));
+    QTest::qWait(700);
+    QVERIFY(device.isRecording());
+    SEND_OK(device, QStringLiteral("stop capture"));
+    QCOMPARE(ends.size(), 1);
 }
 
 void TestWaveAudioDevice::longTakeIsContinuous()
