@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
 namespace TestEnv {
 
 QString soundServer()
@@ -44,6 +46,11 @@ void selectWindowPlatform(bool onX11)
 QString sessionBus()
 {
     return qEnvironmentVariable("VORLIN_TEST_SESSION_BUS");
+}
+
+bool signalProcess(qint64 pid, int signalNumber)
+{
+    return pid > 0 && ::kill(pid_t(pid), signalNumber) == 0;
 }
 
 QStringList paplayArguments(const QString &sink, const QString &file)

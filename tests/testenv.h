@@ -30,6 +30,10 @@ QString sessionBus();
 // server gives a client that asks for nothing 0.2 s, which a loaded test run can starve, and the
 // gap would be heard by whatever records the sink's monitor. 2 s is what PulseAudio gives anyway.
 QStringList paplayArguments(const QString &sink, const QString &file);
+// Sends a signal to a process the test started; false, sending nothing, when it has no process id
+// (it ended or never started): kill() with 0 would signal the whole process group, the test
+// services with it.
+bool signalProcess(qint64 pid, int signalNumber);
 // Plays a file into the test sink (paplay) and returns at once; returns false if it could not start.
 bool playIntoTestSink(const QString &wavPath);
 // Runs pactl on the private sound server (also while a test points this process elsewhere), or on

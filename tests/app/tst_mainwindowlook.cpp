@@ -244,7 +244,7 @@ void TestMainWindowLook::programShowsNativelyOnWayland()
     QVERIFY2(!shownArea(screen).isEmpty(),
              qPrintable(error.isEmpty() ? QStringLiteral("no window shows") : error));
 
-    ::kill(pid_t(vorlin.processId()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.processId(), SIGTERM));
     QVERIFY2(vorlin.waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
     QCOMPARE(vorlin.exitStatus(), QProcess::NormalExit);
     QCOMPARE(vorlin.exitCode(), 0);

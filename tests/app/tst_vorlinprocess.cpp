@@ -278,7 +278,7 @@ void TestVorlinProcess::endsInOrderOnSignal()
     QVERIFY(QFile::exists(home.programDir() + QStringLiteral("/test.wav")));
     QTest::qWait(500);
 
-    ::kill(pid_t(vorlin.pid()), signalNumber);
+    QVERIFY(TestEnv::signalProcess(vorlin.pid(), signalNumber));
     QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
     QCOMPARE(vorlin.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(vorlin.process().exitCode(), 0);
@@ -310,7 +310,7 @@ void TestVorlinProcess::unwritableSettingsAreReportedOnceAtExit()
     QVERIFY(vorlin.process().waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.programDir() + QStringLiteral("/first.INI")), 30000);
     QTest::qWait(500);
-    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.pid(), SIGTERM));
     QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
     QCOMPARE(vorlin.process().exitCode(), 0);
 
@@ -344,7 +344,7 @@ void TestVorlinProcess::signalWhileTheStartsMessageIsOpen()
     QVERIFY(!QFile::exists(home.programDir() + QStringLiteral("/settings9.INI")));
 
     // Nobody is there to answer it: the signal ends Vorlin all the same, its settings written.
-    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.pid(), SIGTERM));
     QVERIFY2(vorlin.process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
     QCOMPARE(vorlin.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(vorlin.process().exitCode(), 0);
@@ -403,7 +403,7 @@ void TestVorlinProcess::hotkeysRecordAnAutosavedTake()
     QVERIFY2(qAbs(heard.frequency - 1000.0) < 20.0, qPrintable(QString::number(heard.frequency)));
     QVERIFY2(heard.peak > 0.3 && heard.peak < 0.7, qPrintable(QString::number(heard.peak)));
 
-    ::kill(pid_t(vorlin.processId()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.processId(), SIGTERM));
     QVERIFY(vorlin.waitForFinished(10000));
     QCOMPARE(vorlin.exitCode(), 0);
 }
@@ -437,7 +437,7 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     QElapsedTimer recording;
     recording.start();
     QTest::qWait(4000);
-    ::kill(pid_t(first->pid()), signalNumber);
+    QVERIFY(TestEnv::signalProcess(first->pid(), signalNumber));
     const qint64 recordedMs = recording.elapsed();
     QVERIFY2(first->process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
     if (signalNumber != SIGKILL) {
@@ -496,7 +496,7 @@ void TestVorlinProcess::takeOutlivesTheEnd()
         QVERIFY(!offer.isEmpty());
         press(offer, {QStringLiteral("l")});
         QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.pid()).size(), 1, 10000);
-        ::kill(pid_t(next.pid()), SIGTERM);
+        QVERIFY(TestEnv::signalProcess(next.pid(), SIGTERM));
         QVERIFY(next.process().waitForFinished(10000));
         QCOMPARE(next.process().exitCode(), 0);
     }
@@ -572,7 +572,7 @@ void TestVorlinProcess::exitButtonAsksAboutTheTake()
     const qint64 size = QFileInfo(spool).size();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(spool).size() > size + BytesPerSecond / 2, 10000);
     QCOMPARE(vorlin.process().state(), QProcess::Running);
-    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.pid(), SIGTERM));
     QVERIFY(vorlin.process().waitForFinished(10000));
     QCOMPARE(RecoverableTakes(home.spoolDir()).list().size(), 1);
 }
@@ -636,7 +636,7 @@ void TestVorlinProcess::secondStartBringsTheFirstToTheFront()
         cover.kill();
         cover.waitForFinished(5000);
     }
-    ::kill(pid_t(running.pid()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(running.pid(), SIGTERM));
     QVERIFY(running.process().waitForFinished(10000));
     QCOMPARE(running.process().exitCode(), 0);
 }
@@ -723,7 +723,7 @@ void TestVorlinProcess::commandsFromOutsideRecordATake()
     QCOMPARE(status.exitCode, 0);
     QVERIFY2(status.out.endsWith(QLatin1Char('\t') + take + QLatin1Char('\n')), qPrintable(status.out));
 
-    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.pid(), SIGTERM));
     QVERIFY(vorlin.process().waitForFinished(10000));
     QCOMPARE(vorlin.process().exitCode(), 0);
     // Gone: --status says so, and nothing is started for it.
@@ -762,7 +762,7 @@ void TestVorlinProcess::commandsWithoutARunningVorlin()
     const Ran show = run(home, binary, {QStringLiteral("--show")});
     QCOMPARE(show.exitCode, 0);
     QCOMPARE(vorlin.process().state(), QProcess::Running);
-    ::kill(pid_t(vorlin.pid()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.pid(), SIGTERM));
     QVERIFY(vorlin.process().waitForFinished(10000));
     QCOMPARE(vorlin.process().exitCode(), 0);
 }

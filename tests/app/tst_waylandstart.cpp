@@ -33,6 +33,12 @@ public:
         tips.setValue(QStringLiteral("Options/Show Tips at Startup"), 0);
     }
     bool isReady() const { return m_dir.isValid() && m_bus.isReady(); }
+    // The process that holds the one-Vorlin-per-user lock (its file's first line), 0 when none.
+    qint64 instanceHolder() const
+    {
+        QFile lock(m_dir.filePath(QStringLiteral("runtime/vorlin.lock")));
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+    }
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("config/vorlin/vorlin.ini")); }
     QProcessEnvironment environment() const
     {
@@ -83,7 +89,7 @@ bool loaded(const WaylandHome &home)
 
 void endVorlin(QProcess &vorlin)
 {
-    ::kill(pid_t(vorlin.processId()), SIGTERM);
+    QVERIFY(TestEnv::signalProcess(vorlin.processId(), SIGTERM));
     QVERIFY(vorlin.waitForFinished(10000));
     QCOMPARE(vorlin.exitCode(), 0);
 }
@@ -115,6 +121,9 @@ void TestWaylandStart::noPortalToldOnceNotAtTheNextStart()
         vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
         vorlin.start(QStringLiteral(VORLIN_BINARY), {});
         QString err;
+        // Commands only once this Vorlin holds the instance: one sent before would start a Vorlin of
+        // its own, and this one would hand over to it and end.
+        QTRY_VERIFY_WITH_TIMEOUT(home.instanceHolder() == vorlin.processId() && vorlin.processId() > 0, 30000);
         if (start == 1) {
             // The message waits for its OK; a command is refused meanwhile, and the load waits.
             QTRY_VERIFY_WITH_TIMEOUT(
