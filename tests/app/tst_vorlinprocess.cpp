@@ -80,16 +80,52 @@ private:
 };
 
 
+// Whether this machine lets the tests start a program in a PID namespace of its own.
+bool pidNamespacesAllowed()
+{
+    QProcess p;
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("true")});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The process a process started, and so on down, as long as each has one child.
+qint64 innermostChild(qint64 pid)
+{
+    for (;;) {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+        if (!children.open(QIODevice::ReadOnly))
+            return pid;
+        const QList<QByteArray> ids = children.readAll().trimmed().split(' ');
+        if (ids.size() != 1 || ids.first().isEmpty())
+            return pid;
+        pid = ids.first().toLongLong();
+    }
+}
+
 // One run of the program in a home; killed at the end of the test if still running.
 class Vorlin
 {
 public:
+    // In a PID namespace of its own, as sandboxed packages run it: a shell there is process 1 and
+    // Vorlin process 2, in every such run. Killing the run kills everything in its namespace.
+    enum class Pids { Host, OwnNamespace };
+
     explicit Vorlin(const Home &home, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
-                    const QStringList &arguments = {})
+                    const QStringList &arguments = {}, Pids pids = Pids::Host)
+        : m_pids(pids)
     {
         m_process.setProcessEnvironment(home.environment());
         m_process.setProcessChannelMode(channels);
-        m_process.start(QStringLiteral(VORLIN_BINARY), arguments);
+        if (pids == Pids::Host) {
+            m_process.start(QStringLiteral(VORLIN_BINARY), arguments);
+            return;
+        }
+        // The shell waits for Vorlin rather than becoming it, so that Vorlin is not process 1.
+        m_process.start(QStringLiteral("unshare"),
+                        QStringList{QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child"),
+                                    QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("\"$0\" \"$@\"; exit $?"), QStringLiteral(VORLIN_BINARY)}
+                            + arguments);
     }
     ~Vorlin()
     {
@@ -99,9 +135,15 @@ public:
         }
     }
     QProcess &process() { return m_process; }
+    // The process this test started: Vorlin itself, or the run of its namespace.
     qint64 pid() const { return m_process.processId(); }
+    // Vorlin's process id as Vorlin sees it and names it to the display.
+    qint64 ownPid() const { return m_pids == Pids::Host ? pid() : 2; }
+    // Vorlin's process id as the test sees it.
+    qint64 vorlinPid() const { return m_pids == Pids::Host ? pid() : innermostChild(pid()); }
 
 private:
+    Pids m_pids;
     QProcess m_process;
 };
 
@@ -411,25 +453,31 @@ void TestVorlinProcess::hotkeysRecordAnAutosavedTake()
 void TestVorlinProcess::takeOutlivesTheEnd_data()
 {
     QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<Vorlin::Pids>("pids");
     // 4 s takes stand in for the longer ones users lose; the second of slack is the same.
-    QTest::newRow("SIGTERM at 4 s") << int(SIGTERM);
-    QTest::newRow("SIGHUP at 4 s") << int(SIGHUP);
-    QTest::newRow("kill -9 at 4 s") << int(SIGKILL);
+    QTest::newRow("SIGTERM at 4 s") << int(SIGTERM) << Vorlin::Pids::Host;
+    QTest::newRow("SIGHUP at 4 s") << int(SIGHUP) << Vorlin::Pids::Host;
+    QTest::newRow("kill -9 at 4 s") << int(SIGKILL) << Vorlin::Pids::Host;
+    // Killed in a sandbox: the next Vorlin there has the process id the take names.
+    QTest::newRow("kill -9 at 4 s, in a PID namespace") << int(SIGKILL) << Vorlin::Pids::OwnNamespace;
 }
 
 void TestVorlinProcess::takeOutlivesTheEnd()
 {
     QFETCH(int, signalNumber);
+    QFETCH(Vorlin::Pids, pids);
     REQUIRE_DISPLAY();
     REQUIRE_SOUND_SERVER();
+    if (pids == Vorlin::Pids::OwnNamespace && !pidNamespacesAllowed())
+        QSKIP("this machine starts no program in a PID namespace of its own (unshare --pid refused)");
     Home home;
     home.seenBefore();
     TonePlayer tone(home.path(QString()));
     QVERIFY(tone.isPlaying());
 
-    auto first = std::make_unique<Vorlin>(home);
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first->pid()).size(), 1, 30000);
-    const qint64 firstPid = first->pid();
+    auto first = std::make_unique<Vorlin>(home, QProcess::ForwardedChannels, QStringList(), pids);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first->ownPid()).size(), 1, 30000);
+    const qint64 firstPid = first->ownPid();
     const QString window = visibleWindows(firstPid).first();
     // Record: the keyboard starts on the title bar's first button; two Tabs on is Record.
     press(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
@@ -437,7 +485,7 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     QElapsedTimer recording;
     recording.start();
     QTest::qWait(4000);
-    QVERIFY(TestEnv::signalProcess(first->pid(), signalNumber));
+    QVERIFY(TestEnv::signalProcess(first->vorlinPid(), signalNumber));
     const qint64 recordedMs = recording.elapsed();
     QVERIFY2(first->process().waitForFinished(10000), "Vorlin did not end within 10 s of the signal");
     if (signalNumber != SIGKILL) {
@@ -485,18 +533,19 @@ void TestVorlinProcess::takeOutlivesTheEnd()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     {
-        Vorlin next(home);
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.pid()).size(), 2, 30000);
+        // In a namespace, the next Vorlin is process 2 again: the id the take names is its own.
+        Vorlin next(home, QProcess::ForwardedChannels, QStringList(), pids);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.ownPid()).size(), 2, 30000);
         // The offer is a dialog of the main window.
         QString offer;
-        for (const QString &shown : visibleWindows(next.pid())) {
+        for (const QString &shown : visibleWindows(next.ownPid())) {
             if (!transientFor(shown).isEmpty())
                 offer = shown;
         }
         QVERIFY(!offer.isEmpty());
         press(offer, {QStringLiteral("l")});
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.pid()).size(), 1, 10000);
-        QVERIFY(TestEnv::signalProcess(next.pid(), SIGTERM));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next.ownPid()).size(), 1, 10000);
+        QVERIFY(TestEnv::signalProcess(next.vorlinPid(), SIGTERM));
         QVERIFY(next.process().waitForFinished(10000));
         QCOMPARE(next.process().exitCode(), 0);
     }
