@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,6 +296,7 @@ private slots:
     void commandsFromOutsideRecordATake_data();
     void commandsFromOutsideRecordATake();
     void commandsWithoutARunningVorlin();
+    void busStartsVorlinForALauncher();
 };
 
 void TestVorlinProcess::endsInOrderOnSignal_data()
@@ -827,6 +829,66 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestVorlinProcess test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A launcher's action with no Vorlin running: the session bus starts Vorlin from its D-Bus service
+// file (the entry is DBusActivatable) and the call is carried out once Vorlin has the name.
+void TestVorlinProcess::busStartsVorlinForALauncher()
+{
+    REQUIRE_DISPLAY();
+    REQUIRE_SOUND_SERVER();
+    Home home;
+    home.seenBefore();
+    const QString autosaveDir = home.path(QStringLiteral("autosave"));
+    writeAutosaveOptions(home.programDir(), autosaveDir);
+    const QString id = QStringLiteral("io.github.vorlin.Vorlin");
+    const QString services = home.path(QStringLiteral("dbus-services"));
+    QVERIFY(QDir().mkpath(services));
+    QFile service(services + QLatin1Char('/') + id + QStringLiteral(".service"));
+    QVERIFY(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=" + id.toUtf8() + "\nExec=" + QByteArray(VORLIN_BINARY) + "\n");
+    service.close();
+    const QString folder = home.path(QString());
+    home.useBus(QStringLiteral("unix:path=") + folder + QStringLiteral("/bus"));
+    PrivateBus bus(folder, services, home.environment());
+    QVERIFY(bus.isReady());
+    TonePlayer tone(home.path(QString()));
+    QVERIFY(tone.isPlaying());
+
+    const auto busCall = [&](const QString &destination, const QString &path, const QString &method,
+                             const QStringList &arguments) {
+        return run(home, QStringLiteral("gdbus"),
+                   QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--timeout"),
+                               QStringLiteral("25"), QStringLiteral("--dest"), destination,
+                               QStringLiteral("--object-path"), path, QStringLiteral("--method"), method} +
+                       arguments);
+    };
+    // Whatever happens below, the Vorlin the bus started does not outlive the test.
+    qint64 started = 0;
+    const auto endStarted = qScopeGuard([&started] {
+        if (started > 0)
+            (void)TestEnv::signalProcess(started, SIGKILL);
+    });
+
+    const Ran record = busCall(id, QStringLiteral("/io/github/vorlin/Vorlin"),
+                               QStringLiteral("org.freedesktop.Application.ActivateAction"),
+                               {QStringLiteral("record"), QStringLiteral("[]"), QStringLiteral("{}")});
+    const Ran owner = busCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                              QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"), {id});
+    // "(uint32 1234,)"
+    started = owner.out.section(QLatin1Char(' '), 1).section(QLatin1Char(','), 0, 0).toLongLong();
+    QVERIFY2(record.exitCode == 0, qPrintable(record.err));
+    QVERIFY2(started > 0, qPrintable(owner.out + owner.err));
+    QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000);
+    QTest::qWait(2500);
+    const QString binary = QStringLiteral(VORLIN_BINARY);
+    const Ran stop = run(home, binary, {QStringLiteral("--stop")});
+    QVERIFY2(stop.exitCode == 0, qPrintable(stop.err));
+    verifyToneTake(autosaveDir + QStringLiteral("/autos1.wav"), 2.0, 9.0);
+
+    QVERIFY(TestEnv::signalProcess(started, SIGTERM));
+    QTRY_COMPARE_WITH_TIMEOUT(run(home, binary, {QStringLiteral("--status")}).exitCode, 3, 10000);
+    started = 0;
 }
 
 #include "tst_vorlinprocess.moc"
