@@ -246,6 +246,11 @@ void Session::startClocks()
     });
     timed->startClock();
     m_meter->attachBars(bar(0), bar(1), [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
+    // The percentage switch reaches the bars at the meter's next tick, resting or not.
+    connect(m_options, &OptionsStore::optionChanged, m_meter, [this](OptionKey key) {
+        if (key == Opt::ShowMeterPercent)
+            m_meter->wake();
+    });
 }
 
 OptionsWindow *Session::optionsWindow() const

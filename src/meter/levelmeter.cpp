@@ -21,22 +21,75 @@ constexpr int Timer6Interval = 21;
 LevelMeter::LevelMeter(std::unique_ptr<PeakStream> stream, Prompts &prompts, QObject *parent)
     : QObject(parent), m_stream(std::move(stream)), m_prompts(prompts), 
       m_Timer6(makeNamedTimer(this, "Timer6", Timer6Interval, false, &LevelMeter::Timer6Tick)),
-      m_reopenTimer(makeNamedTimer(this, "reopenTimer", 0, true, &LevelMeter::reopenTick))
+      m_reopenTimer(makeNamedTimer(this, "reopenTimer", 0, true, &LevelMeter::reopenTick)),
+      m_wakeTimer(makeNamedTimer(this, "meterWakeTimer", 0, true, &LevelMeter::wakeTick))
 {
+    // The stream's thread: one wake per rest, posted to this thread. The stream is closed before
+    // this meter goes, and no notice comes after that.
+    m_stream->setArrivalNotice([this] {
+        if (m_resting.exchange(false))
+            QMetaObject::invokeMethod(this, &LevelMeter::wake, Qt::QueuedConnection);
+    });
 }
 
 LevelMeter::~LevelMeter()
 {
     m_Timer6->stop();
     m_reopenTimer->stop();
+    m_stream->setArrivalNotice({});
     m_stream->close();
 }
 
 void LevelMeter::stopTimers()
 {
     m_stopped = true;
+    m_resting = false;
     m_Timer6->stop();
     m_reopenTimer->stop();
+    m_wakeTimer->stop();
+}
+
+void LevelMeter::startTicking()
+{
+    m_resting = false;
+    m_wakeTimer->stop();
+    m_Timer6->start();
+    m_ticking.start();
+}
+
+void LevelMeter::restIfNothingWaits()
+{
+    if (!m_stream->callsArrivalNotice() || m_queueCount > 0 || !m_Timer6->isActive())
+        return;
+    // An ended capture is noticed by the tick itself (watchStream), which plans the reopening.
+    if (m_started && m_stream->hasEnded() && !m_reopenTimer->isActive())
+        return;
+    m_resting = true;
+    // A peak completed before the stream could see the rest: taken now, and shown at the next tick.
+    takeNewPeaks();
+    if (m_queueCount > 0) {
+        m_resting = false;
+        return;
+    }
+    m_Timer6->stop();
+}
+
+void LevelMeter::wake()
+{
+    m_resting = false;
+    if (m_stopped || !m_shown || (!m_bar0 && !m_bar1) || m_Timer6->isActive() || m_wakeTimer->isActive())
+        return;
+    const qint64 step = m_Timer6->interval();
+    const qint64 sinceStep = m_ticking.isValid() ? m_ticking.elapsed() % step : 0;
+    m_wakeTimer->start(int(sinceStep == 0 ? 0 : step - sinceStep));
+}
+
+void LevelMeter::wakeTick()
+{
+    if (m_stopped || !m_shown)
+        return;
+    startTicking();
+    Timer6Tick();
 }
 
 void LevelMeter::setBufferSize(int bytes)
@@ -153,7 +206,7 @@ void LevelMeter::attachBars(MeterBar *bar0, MeterBar *bar1, std::function<bool()
     m_bar0 = bar0;
     m_bar1 = bar1;
     m_showPercent = std::move(showPercent);
-    m_Timer6->start();
+    startTicking();
     if (m_window)
         m_window->removeEventFilter(this);
     if (m_surface)
@@ -195,7 +248,9 @@ void LevelMeter::setShown(bool shown)
         return;
     m_shown = shown;
     if (!shown) {
+        m_resting = false;
         m_Timer6->stop();
+        m_wakeTimer->stop();
         m_reopenTimer->stop();
         if (m_started)
             m_stream->setPaused(true);
@@ -210,7 +265,7 @@ void LevelMeter::setShown(bool shown)
             reopen();
     }
     if (m_bar0 || m_bar1)
-        m_Timer6->start();
+        startTicking();
 }
 
 void LevelMeter::Timer6Tick()
@@ -229,4 +284,5 @@ void LevelMeter::Timer6Tick()
     const int level1 = readlevel();
     if (m_bar1)
         m_bar1->setBarValue(level1);
+    restIfNothingWaits();
 }

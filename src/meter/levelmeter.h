@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,12 @@ class QWindow;
 //
 // Timer6 (21 ms) is started by attachBars(); each tick writes BarShowPercent on bar 1 then bar 0,
 // then BarValue of bar 0 from one readlevel() and of bar 1 from the next.
+//
+// Timer6 rests while its tick would change nothing: after a tick that found no peak waiting, on a
+// stream that tells when one completes (or when the capture ends), Timer6 stops; the stream's news
+// starts it again at the tick it would have made next, 21 ms steps from its last start, so the bars
+// show every peak at the same tick as a Timer6 that never stops. Whatever else feeds the tick (the
+// percentage option) wakes the meter with wake().
 //
 // The meter costs nothing while the window cannot show it: when the bars' window is hidden (to the
 // tray, or minimized) or no longer exposed (unmapped) Timer6 stops and the stream is paused; when it
@@ -78,6 +86,12 @@ public:
     // Opening may wait a few seconds for a server that hangs: tries stay that far apart at most.
     static constexpr int LongestReopenDelayMs = 16000;
 
+    // The bars' inputs other than the stream changed (the percentage option): a resting Timer6
+    // ticks again at its next step.
+    void wake();
+    // Timer6 rests: stopped until the stream has news (see above).
+    bool isResting() const { return m_resting.load(); }
+
 public slots:
     void Timer6Tick();
     // Opens the ended capture again; on failure tries later, after twice the delay.
@@ -96,12 +110,24 @@ private:
     void reopen();
     // Follows the native window too, once the bars' window has one.
     void watchSurface();
+    // Timer6 starts ticking, its steps counted from now.
+    void startTicking();
+    // (End of a tick made by Timer6.) Stops Timer6 when nothing waits and the stream will tell.
+    void restIfNothingWaits();
+    // The resting Timer6's next step has come.
+    void wakeTick();
 
     std::unique_ptr<PeakStream> m_stream;
     Prompts &m_prompts;
     // Timer6: the 21 ms display tick that moves completed peaks to the two bars, never waiting.
     QTimer *m_Timer6 = nullptr;
     QTimer *m_reopenTimer = nullptr;
+    // One shot to the step a resting Timer6 would have made next.
+    QTimer *m_wakeTimer = nullptr;
+    QElapsedTimer m_ticking; // since Timer6 last started
+    // Set on this thread when Timer6 rests; taken (cleared) by the stream's thread, which then
+    // posts one wake, or by wake().
+    std::atomic<bool> m_resting{false};
     int m_reopenDelayMs = FirstReopenDelayMs;
     QPointer<MeterBar> m_bar0;
     QPointer<MeterBar> m_bar1;

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -289,8 +290,8 @@ void TestRecordingEndToEnd::hiddenWindowWakesForNothing()
 {
     REQUIRE_SOUND_SERVER();
     ServerRun s;
-    TonePlayer tone(s.rig.dir.path());
-    QVERIFY(tone.isPlaying());
+    auto tone = std::make_unique<TonePlayer>(s.rig.dir.path());
+    QVERIFY(tone->isPlaying());
     MainWindow *w = s.window->window();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -330,6 +331,11 @@ void TestRecordingEndToEnd::hiddenWindowWakesForNothing()
     QVERIFY(s.window->levelMeter()->Timer6()->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(false), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() > 30, 5000);
+    // Between the stream's blocks the display tick rests, and the blocks bring it back: the bars
+    // follow the tone down to silence.
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->levelMeter()->isResting(), 5000);
+    tone.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() < 5 && s.window->bar(1)->BarValue() < 5, 5000);
 }
 
 QTEST_MAIN(TestRecordingEndToEnd)

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 // A peak stream without a sound server: the test pushes completed peaks, decides whether opening
 // works and when the capture ends, and reads what the meter asked of it ("open <source> <bytes>",
@@ -50,8 +52,28 @@ public:
         return moved;
     }
 
+    bool callsArrivalNotice() const override { return tellsArrivals; }
+    void setArrivalNotice(std::function<void()> n) override { notice = std::move(n); }
+    // A block completes (and, for a stream that tells, its taker hears of it).
+    void arrive(int peak)
+    {
+        pending << peak;
+        if (notice)
+            notice();
+    }
+    // The capture ends by itself, as a lost source would end it.
+    void end()
+    {
+        running = false;
+        if (notice)
+            notice();
+    }
+
     // Blocks the stream has completed and the meter has not taken yet, oldest first.
     QList<int> pending;
+    // Set before the meter is made: the stream calls the meter's notice, and the meter may rest.
+    bool tellsArrivals = false;
+    std::function<void()> notice;
     bool openWorks = true;
     // Cleared, a switch cannot start the capture, as when the sound server has gone away.
     bool switchWorks = true;

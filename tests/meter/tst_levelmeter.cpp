@@ -312,7 +312,10 @@ void TestLevelMeter::openFailure()
     rig.meter.Timer6Tick();
     QCOMPARE(rig.bar0.BarShowPercent(), 1);
     QCOMPARE(rig.bar1.BarShowPercent(), 1);
-    rig.showPercent = false; // Timer6 itself carries it to the bars
+    // A tick that found nothing lets Timer6 rest on this stream; the option's change wakes it (the
+    // main window connects the option to wake()).
+    rig.showPercent = false;
+    rig.meter.wake();
     QTRY_COMPARE(rig.bar0.BarShowPercent(), 0);
     QTRY_COMPARE(rig.bar1.BarShowPercent(), 0);
 

@@ -85,6 +85,7 @@ private slots:
     void sourceChosenWhileTheServerIsGone();
     void hiddenWindowQuietsTheMeter();
     void streamEndedWhileHiddenReopensOnShow();
+    void restingMeterStillShowsEveryPeak();
 };
 
 void TestLevelMeterLogic::ticksShowCompletedPeaks_data()
@@ -437,4 +438,69 @@ void TestLevelMeterLogic::streamEndedWhileHiddenReopensOnShow()
 }
 
 QTEST_MAIN(TestLevelMeterLogic)
+// On a stream that tells when a block completes, Timer6 rests while nothing waits and reads
+// nothing; what arrives (a peak, the capture's end) or wake() (the percentage switch) brings the
+// tick back, and the bars show what a Timer6 that never stops would show.
+void TestLevelMeterLogic::restingMeterStillShowsEveryPeak()
+{
+    WindowRig rig;
+    rig.stream->tellsArrivals = true;
+    QVERIFY(rig.meter.openmeter());
+    bool percent = false;
+    rig.meter.attachBars(rig.bar0, rig.bar1, [&percent] { return percent; });
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QTRY_VERIFY(rig.meter.isResting());
+    QVERIFY(!rig.meter.Timer6()->isActive());
+    const int takes = rig.stream->takes;
+    QTest::qWait(100);
+    QCOMPARE(rig.stream->takes, takes);
+
+    // Two peaks: bar 0 the older, bar 1 the newer, then rest again.
+    rig.stream->arrive(40);
+    rig.stream->arrive(80);
+    QTRY_COMPARE(rig.bar0->BarValue(), 40);
+    QCOMPARE(rig.bar1->BarValue(), 80);
+    QTRY_VERIFY(rig.meter.isResting());
+    // One peak: bar 1 repeats it.
+    rig.stream->arrive(20);
+    QTRY_COMPARE(rig.bar0->BarValue(), 20);
+    QCOMPARE(rig.bar1->BarValue(), 20);
+    // Three: the third waits for the next step, which comes although nothing new arrives.
+    QTRY_VERIFY(rig.meter.isResting());
+    rig.stream->arrive(1);
+    rig.stream->arrive(2);
+    rig.stream->arrive(3);
+    QTRY_COMPARE(rig.bar0->BarValue(), 3);
+    QCOMPARE(rig.bar1->BarValue(), 3);
+
+    // The percentage switch through wake().
+    QTRY_VERIFY(rig.meter.isResting());
+    percent = true;
+    rig.meter.wake();
+    QTRY_COMPARE(rig.bar0->BarShowPercent(), 1);
+    QCOMPARE(rig.bar1->BarShowPercent(), 1);
+
+    // The capture ends: the bars drop to silence and the reopening is planned.
+    QTRY_VERIFY(rig.meter.isResting());
+    rig.stream->end();
+    QTRY_VERIFY(rig.meter.reopenTimer()->isActive());
+    QCOMPARE(rig.bar0->BarValue(), 0);
+    QCOMPARE(rig.bar1->BarValue(), 0);
+
+    // Hidden, what arrives wakes nothing; at exit nothing ticks again.
+    rig.window.hide();
+    rig.stream->arrive(99);
+    QTest::qWait(60);
+    QVERIFY(!rig.meter.Timer6()->isActive());
+    QCOMPARE(rig.bar0->BarValue(), 0);
+    rig.window.show();
+    QVERIFY(rig.meter.Timer6()->isActive());
+    rig.meter.stopTimers();
+    rig.stream->arrive(50);
+    rig.meter.wake();
+    QTest::qWait(60);
+    QVERIFY(!rig.meter.Timer6()->isActive());
+}
+
 #include "tst_levelmeterlogic.moc"

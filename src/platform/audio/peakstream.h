@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 
 // The level meter's own capture, apart from the take's device: a record stream in the meter's format
@@ -37,4 +38,11 @@ public:
     // Moves the oldest completed peaks not yet taken into peaks, as many as fit, and returns how
     // many it moved. Never waits for sound.
     virtual int takePeaks(std::span<int> peaks) = 0;
+
+    // A stream that tells its taker when something happened (callsArrivalNotice() true) calls
+    // notice on a thread of its own after each completed peak and when the capture ends, so that
+    // the taker may rest while nothing comes. notice only hands the news on and never waits. Set
+    // before open(). A stream that does not tell must be asked on every tick.
+    virtual bool callsArrivalNotice() const { return false; }
+    virtual void setArrivalNotice(std::function<void()> notice) { (void)notice; }
 };

@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <utility>
+
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
@@ -178,7 +180,18 @@ bool PulsePeakStream::hasEnded() const
 void PulsePeakStream::noteState()
 {
     // Still starting while the source is looked up.
-    m_ended = !m_lookup && (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)));
+    const bool ended = !m_lookup && (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)));
+    if (m_ended.exchange(ended) || !ended)
+        return;
+    QMutexLocker lock(&m_pendingMutex);
+    if (m_notice)
+        m_notice();
+}
+
+void PulsePeakStream::setArrivalNotice(std::function<void()> notice)
+{
+    QMutexLocker lock(&m_pendingMutex);
+    m_notice = std::move(notice);
 }
 
 void PulsePeakStream::onState(pa_stream *, void *userdata)
@@ -228,6 +241,8 @@ void PulsePeakStream::push(int peak)
     }
     m_pending[size_t((m_pendingHead + m_pendingCount) % PendingCapacity)] = peak;
     ++m_pendingCount;
+    if (m_notice)
+        m_notice();
 }
 
 int PulsePeakStream::takePeaks(std::span<int> peaks)

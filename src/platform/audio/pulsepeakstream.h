@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 struct pa_context;
@@ -47,6 +48,8 @@ public:
     void setPaused(bool paused) override;
     bool hasEnded() const override;
     int takePeaks(std::span<int> peaks) override;
+    bool callsArrivalNotice() const override { return true; }
+    void setArrivalNotice(std::function<void()> notice) override;
 
 private:
     static void onSourceInfo(pa_context *context, const pa_source_info *info, int eol, void *userdata);
@@ -83,6 +86,7 @@ private:
     std::atomic<bool> m_ended{true};
 
     QMutex m_pendingMutex;
+    std::function<void()> m_notice; // called with m_pendingMutex held
     std::array<int, PendingCapacity> m_pending{};
     int m_pendingHead = 0;
     int m_pendingCount = 0;
