@@ -252,6 +252,17 @@ Ran run(const Home &home, const QString &program, const QStringList &arguments)
     return ran;
 }
 
+// A method call on the home's session bus, as a launcher or a script makes it with gdbus.
+Ran callBus(const Home &home, const QString &destination, const QString &path, const QString &method,
+            const QStringList &arguments)
+{
+    return run(home, QStringLiteral("gdbus"),
+               QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--timeout"),
+                           QStringLiteral("25"), QStringLiteral("--dest"), destination, QStringLiteral("--object-path"),
+                           path, QStringLiteral("--method"), method} +
+                   arguments);
+}
+
 // The options file with autosave on into autosaveDir and WAV output (no encoder at the stop).
 void writeAutosaveOptions(const QString &programDir, const QString &autosaveDir)
 {
@@ -725,20 +736,16 @@ void TestVorlinProcess::commandsFromOutsideRecordATake()
         if (via == QLatin1String("toggle"))
             return run(home, binary, {QStringLiteral("--toggle")});
         if (via == QLatin1String("D-Bus"))
-            return run(home, QStringLiteral("gdbus"),
-                       {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), id,
-                        QStringLiteral("--object-path"), QStringLiteral("/io/github/vorlin/Vorlin"),
-                        QStringLiteral("--method"), QStringLiteral("org.freedesktop.Application.ActivateAction"),
-                        what.mid(2), QStringLiteral("[]"), QStringLiteral("{}")});
+            return callBus(home, id, QStringLiteral("/io/github/vorlin/Vorlin"),
+                           QStringLiteral("org.freedesktop.Application.ActivateAction"),
+                           {what.mid(2), QStringLiteral("[]"), QStringLiteral("{}")});
         return run(home, binary, {what});
     };
     // The name is taken once the window is up.
     if (via == QLatin1String("D-Bus"))
-        QTRY_VERIFY_WITH_TIMEOUT(run(home, QStringLiteral("gdbus"),
-                                     {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
-                                      QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-                                      QStringLiteral("org.freedesktop.DBus.NameHasOwner"), id})
+        QTRY_VERIFY_WITH_TIMEOUT(callBus(home, QStringLiteral("org.freedesktop.DBus"),
+                                         QStringLiteral("/org/freedesktop/DBus"),
+                                         QStringLiteral("org.freedesktop.DBus.NameHasOwner"), {id})
                                      .out.contains(QLatin1String("true")),
                                  10000);
     if (via == QLatin1String("D-Bus")) {
@@ -855,14 +862,6 @@ void TestVorlinProcess::busStartsVorlinForALauncher()
     TonePlayer tone(home.path(QString()));
     QVERIFY(tone.isPlaying());
 
-    const auto busCall = [&](const QString &destination, const QString &path, const QString &method,
-                             const QStringList &arguments) {
-        return run(home, QStringLiteral("gdbus"),
-                   QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--timeout"),
-                               QStringLiteral("25"), QStringLiteral("--dest"), destination,
-                               QStringLiteral("--object-path"), path, QStringLiteral("--method"), method} +
-                       arguments);
-    };
     // Whatever happens below, the Vorlin the bus started does not outlive the test.
     qint64 started = 0;
     const auto endStarted = qScopeGuard([&started] {
@@ -870,10 +869,10 @@ void TestVorlinProcess::busStartsVorlinForALauncher()
             (void)TestEnv::signalProcess(started, SIGKILL);
     });
 
-    const Ran record = busCall(id, QStringLiteral("/io/github/vorlin/Vorlin"),
+    const Ran record = callBus(home, id, QStringLiteral("/io/github/vorlin/Vorlin"),
                                QStringLiteral("org.freedesktop.Application.ActivateAction"),
                                {QStringLiteral("record"), QStringLiteral("[]"), QStringLiteral("{}")});
-    const Ran owner = busCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+    const Ran owner = callBus(home, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                               QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"), {id});
     // "(uint32 1234,)"
     started = owner.out.section(QLatin1Char(' '), 1).section(QLatin1Char(','), 0, 0).toLongLong();

@@ -26,8 +26,8 @@ public:
                             const QDBusConnection &bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     ~ApplicationBus() override;
 
-    // "/io/github/vorlin/Vorlin" for "io.github.vorlin.Vorlin", as the desktop entry specification
-    // derives it.
+    // "/io/github/vorlin/Vorlin" for "io.github.vorlin.Vorlin": the path desktops call a
+    // D-Bus-activatable application at, its id with the dots turned into slashes.
     static QString objectPath(const QString &applicationId);
     // The actions a call may ask for.
     void setActions(const QStringList &actions, ActionHandler handler);
