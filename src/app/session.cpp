@@ -160,6 +160,8 @@ void Session::buildTakeWorkflow()
     m_takeLog->setEnabled(longRun.takeLog);
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
+    // While a take records, the meter shows the take's own audio rather than capture it twice.
+    m_meter->followTake(m_services.device->meterFeed());
     m_encoder = new EncoderRunner(m_options, &m_recorder->paths(), m_services.desktop, statusPanel(), this);
     connect(m_encoder, &EncoderRunner::encoderFinished, m_takeLog, &TakeLog::mp3Finished);
     connect(m_encoder, &EncoderRunner::conversionWindowRequested, this,

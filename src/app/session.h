@@ -46,7 +46,8 @@ class DeadAirWatch;
 class TakeLog;
 class SaveFolders;
 
-// The platform services a session works through; main() passes the real ones, tests fakes.
+// The platform services a session works through; main() passes the real ones, tests fakes. Each
+// outlives the session.
 struct SessionServices {
     MciChannel *device = nullptr;
     Prompts *prompts = nullptr;

@@ -2,6 +2,7 @@
 
 #include "controls/meterbar.h"
 #include "platform/audio/peakstream.h"
+#include "platform/audio/takemeterfeed.h"
 #include "platform/desktop/prompts.h"
 #include "platform/namedtimer.h"
 
@@ -24,20 +25,61 @@ LevelMeter::LevelMeter(std::unique_ptr<PeakStream> stream, Prompts &prompts, QOb
       m_reopenTimer(makeNamedTimer(this, "reopenTimer", 0, true, &LevelMeter::reopenTick)),
       m_wakeTimer(makeNamedTimer(this, "meterWakeTimer", 0, true, &LevelMeter::wakeTick))
 {
-    // The stream's thread: one wake per rest, posted to this thread. The stream is closed before
-    // this meter goes, and no notice comes after that.
-    m_stream->setArrivalNotice([this] {
-        if (m_resting.exchange(false))
-            QMetaObject::invokeMethod(this, &LevelMeter::wake, Qt::QueuedConnection);
-    });
+    // The stream is closed before this meter goes, and no notice comes after that.
+    m_stream->setArrivalNotice([this] { noticeArrival(); });
 }
 
 LevelMeter::~LevelMeter()
 {
     m_Timer6->stop();
     m_reopenTimer->stop();
+    followTake(nullptr);
     m_stream->setArrivalNotice({});
     m_stream->close();
+}
+
+void LevelMeter::noticeArrival()
+{
+    // The stream's or the feed's thread: one wake per rest, posted to this thread.
+    if (m_resting.exchange(false))
+        QMetaObject::invokeMethod(this, &LevelMeter::wake, Qt::QueuedConnection);
+}
+
+void LevelMeter::followTake(TakeMeterFeed *feed)
+{
+    if (m_take)
+        m_take->setArrivalNotice({});
+    m_take = feed;
+    if (m_take) {
+        m_take->setBlockBytes(m_bufferSize);
+        m_take->setWanted(m_shown && !m_stopped);
+        m_take->setArrivalNotice([this] { noticeArrival(); });
+    }
+    followCapture();
+}
+
+void LevelMeter::followCapture()
+{
+    const bool onTake = m_take && m_take->isRunning();
+    if (onTake == m_onTake)
+        return;
+    // What the one left completed before the switch is shown first.
+    takeNewPeaks();
+    m_onTake = onTake;
+    pauseStreamAsNeeded();
+}
+
+void LevelMeter::pauseStreamAsNeeded()
+{
+    if (!m_started)
+        return;
+    const bool run = m_shown && !m_onTake;
+    if (m_streamPaused == run) {
+        m_streamPaused = !run;
+        m_stream->setPaused(!run);
+    }
+    if (run && m_stream->hasEnded())
+        reopen();
 }
 
 void LevelMeter::stopTimers()
@@ -47,6 +89,8 @@ void LevelMeter::stopTimers()
     m_Timer6->stop();
     m_reopenTimer->stop();
     m_wakeTimer->stop();
+    if (m_take)
+        m_take->setWanted(false);
 }
 
 void LevelMeter::startTicking()
@@ -59,10 +103,11 @@ void LevelMeter::startTicking()
 
 void LevelMeter::restIfNothingWaits()
 {
-    if (!m_stream->callsArrivalNotice() || m_queueCount > 0 || !m_Timer6->isActive())
+    // A take's feed always tells; the paused stream has nothing to tell.
+    if (!(m_onTake || m_stream->callsArrivalNotice()) || m_queueCount > 0 || !m_Timer6->isActive())
         return;
     // An ended capture is noticed by the tick itself (watchStream), which plans the reopening.
-    if (m_started && m_stream->hasEnded() && !m_reopenTimer->isActive())
+    if (!m_onTake && m_started && m_stream->hasEnded() && !m_reopenTimer->isActive())
         return;
     m_resting = true;
     // A peak completed before the stream could see the rest: taken now, and shown at the next tick.
@@ -96,6 +141,8 @@ void LevelMeter::setBufferSize(int bytes)
 {
     // A block must hold at least one sample, or the cutting would never advance.
     m_bufferSize = std::max(1, bytes);
+    if (m_take)
+        m_take->setBlockBytes(m_bufferSize);
 }
 
 bool LevelMeter::openmeter()
@@ -104,6 +151,12 @@ bool LevelMeter::openmeter()
         return true;
 
     clearQueue();
+    // A hidden meter, or one that a recording take already feeds, starts its stream paused.
+    followCapture();
+    if (m_streamPaused != (!m_shown || m_onTake)) {
+        m_streamPaused = !m_streamPaused;
+        m_stream->setPaused(m_streamPaused);
+    }
     if (!m_stream->open(m_source, m_bufferSize)) {
         m_prompts.message(QStringLiteral("Error Code 41. Please contact support"), Prompts::Icon::None);
         return false;
@@ -114,18 +167,30 @@ bool LevelMeter::openmeter()
 
 void LevelMeter::takeNewPeaks()
 {
-    // Every peak waiting in the stream passes through the queue, so that when the UI has fallen
-    // behind it is the oldest that are lost, wherever they waited.
+    // Every peak waiting in the stream or the take's feed passes through the queue, so that when
+    // the UI has fallen behind it is the oldest that are lost, wherever they waited. Of the two,
+    // only one runs at a time: the one that ran until now gives its last peaks first.
     std::array<int, QueueCapacity> fresh;
-    for (int n = m_stream->takePeaks(fresh); n > 0; n = m_stream->takePeaks(fresh)) {
-        for (int i = 0; i < n; ++i) {
-            if (m_queueCount == QueueCapacity) {
-                m_queueHead = (m_queueHead + 1) % QueueCapacity;
-                --m_queueCount;
+    const auto move = [&](auto take) {
+        for (int n = take(); n > 0; n = take()) {
+            for (int i = 0; i < n; ++i) {
+                if (m_queueCount == QueueCapacity) {
+                    m_queueHead = (m_queueHead + 1) % QueueCapacity;
+                    --m_queueCount;
+                }
+                m_queue[size_t((m_queueHead + m_queueCount) % QueueCapacity)] = fresh[size_t(i)];
+                ++m_queueCount;
             }
-            m_queue[size_t((m_queueHead + m_queueCount) % QueueCapacity)] = fresh[size_t(i)];
-            ++m_queueCount;
         }
+    };
+    const auto fromTake = [&] { return m_take ? m_take->takePeaks(fresh) : 0; };
+    const auto fromStream = [&] { return m_stream->takePeaks(fresh); };
+    if (m_onTake) {
+        move(fromTake);
+        move(fromStream);
+    } else {
+        move(fromStream);
+        move(fromTake);
     }
 }
 
@@ -148,7 +213,8 @@ int LevelMeter::readlevel()
 
 void LevelMeter::watchStream()
 {
-    if (!m_shown || m_reopenTimer->isActive() || !m_stream->hasEnded())
+    // A paused stream that ended is opened again when it is to run (pauseStreamAsNeeded).
+    if (!m_shown || m_onTake || m_reopenTimer->isActive() || !m_stream->hasEnded())
         return;
     // What the stream completed before it ended is old news by the time the bars would show it.
     takeNewPeaks();
@@ -247,29 +313,28 @@ void LevelMeter::setShown(bool shown)
     if (shown == m_shown || m_stopped)
         return;
     m_shown = shown;
+    if (m_take)
+        m_take->setWanted(shown);
     if (!shown) {
         m_resting = false;
         m_Timer6->stop();
         m_wakeTimer->stop();
         m_reopenTimer->stop();
-        if (m_started)
-            m_stream->setPaused(true);
+        pauseStreamAsNeeded();
         // What was measured before the hiding is old news when the window shows again.
         clearQueue();
         m_lastLevel = 0;
         return;
     }
-    if (m_started) {
-        m_stream->setPaused(false);
-        if (m_stream->hasEnded())
-            reopen();
-    }
+    m_onTake = m_take && m_take->isRunning();
+    pauseStreamAsNeeded();
     if (m_bar0 || m_bar1)
         startTicking();
 }
 
 void LevelMeter::Timer6Tick()
 {
+    followCapture();
     if (m_started)
         watchStream();
     const int show = (m_showPercent && m_showPercent()) ? 1 : 0;

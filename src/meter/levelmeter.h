@@ -16,6 +16,7 @@ class Prompts;
 class QTimer;
 class QWidget;
 class QWindow;
+class TakeMeterFeed;
 
 // The input level meter. It records the input on a stream of its own (8-bit unsigned, one channel,
 // 8000 Hz), separate from the take's device, for the whole life of the main window.
@@ -37,6 +38,10 @@ class QWindow;
 // tray, or minimized) or no longer exposed (unmapped) Timer6 stops and the stream is paused; when it
 // shows again the stream runs again and Timer6 ticks from then on, so the bars move again within
 // one tick of the sound.
+//
+// While a take records, the meter needs no capture of its own: the take's device hands it the peaks
+// of the take's audio in the same blocks (followTake), its stream is paused for as long as the
+// take's capture runs, and runs again when the capture ends.
 //
 // A started meter whose capture ends by itself (its source went away, or the sound server
 // restarted) shows silence from the next tick on and opens its stream again, 2 s later and then
@@ -76,6 +81,11 @@ public:
     // paused; shown, the stream runs (is reopened when it ended) and Timer6 ticks again.
     void setShown(bool shown);
     bool isShown() const { return m_shown; }
+    // The take's audio, shown in place of the meter's own capture while the take's capture runs.
+    // The feed must outlive the meter, or be unset first.
+    void followTake(TakeMeterFeed *feed);
+    // The bars show the take's audio and the stream is paused.
+    bool isOnTake() const { return m_onTake; }
     QTimer *Timer6() const { return m_Timer6; }
     // At exit: the display tick and a pending reopening stop; the stream stays as it is.
     void stopTimers();
@@ -102,6 +112,12 @@ protected:
 
 private:
     void takeNewPeaks();
+    // Moves to the take's audio while its capture runs, back to the stream when it ends.
+    void followCapture();
+    // The stream runs only while the bars can be seen and no take feeds them.
+    void pauseStreamAsNeeded();
+    // The stream's or the feed's thread has news.
+    void noticeArrival();
     void clearQueue();
     // (Started.) Notices a capture that ended by itself: the level drops to silence and the
     // reopening is planned.
@@ -118,6 +134,9 @@ private:
     void wakeTick();
 
     std::unique_ptr<PeakStream> m_stream;
+    TakeMeterFeed *m_take = nullptr;
+    bool m_onTake = false;
+    bool m_streamPaused = false; // as last asked of the stream
     Prompts &m_prompts;
     // Timer6: the 21 ms display tick that moves completed peaks to the two bars, never waiting.
     QTimer *m_Timer6 = nullptr;

@@ -103,6 +103,7 @@ private slots:
     void takeEndedBySignalIsOfferedBack();
     void fullSpoolDiskIsNamedAndTheTakeKept();
     void hiddenWindowWakesForNothing();
+    void shownMeterReadsTheTake();
 };
 
 void TestRecordingEndToEnd::recordStopSaveHoldsTheTone()
@@ -336,6 +337,46 @@ void TestRecordingEndToEnd::hiddenWindowWakesForNothing()
     QTRY_VERIFY_WITH_TIMEOUT(s.window->levelMeter()->isResting(), 5000);
     tone.reset();
     QTRY_VERIFY_WITH_TIMEOUT(s.window->bar(0)->BarValue() < 5 && s.window->bar(1)->BarValue() < 5, 5000);
+}
+
+// Shown, the bars read a recording take from the take's own audio: the meter's stream is held for
+// as long as the take records and runs again after it, and the bars follow the tone either way.
+void TestRecordingEndToEnd::shownMeterReadsTheTake()
+{
+    REQUIRE_SOUND_SERVER();
+    ServerRun s;
+    MainWindow *w = s.window->window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    LevelMeter *meter = s.window->levelMeter();
+    MeterBar *bar0 = s.window->bar(0);
+    MeterBar *bar1 = s.window->bar(1);
+    const auto tonePeak = [&] {
+        // The tone's amplitude 0.5 is 64 of the meter's 128.
+        return bar0->BarValue() >= 60 && bar0->BarValue() <= 68 && bar1->BarValue() >= 60 && bar1->BarValue() <= 68;
+    };
+    const auto silent = [&] { return bar0->BarValue() < 5 && bar1->BarValue() < 5; };
+    auto tone = std::make_unique<TonePlayer>(s.rig.dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    QCOMPARE(meterStreamCorked(), std::optional<bool>(false));
+
+    s.window->button(QStringLiteral("Command2"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(meter->isOnTake(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(true), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    tone.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(silent(), 5000);
+    tone = std::make_unique<TonePlayer>(s.rig.dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    QVERIFY(meter->isOnTake());
+    QCOMPARE(meterStreamCorked(), std::optional<bool>(true));
+
+    s.window->button(QStringLiteral("Command3"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!meter->isOnTake(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(false), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    tone.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(silent(), 5000);
 }
 
 QTEST_MAIN(TestRecordingEndToEnd)

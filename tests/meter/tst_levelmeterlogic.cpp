@@ -3,6 +3,7 @@
 // tst_levelmeter against the private sound server.
 #include "controls/meterbar.h"
 #include "meter/levelmeter.h"
+#include "platform/audio/takemeterfeed.h"
 
 #include "fakes/fakepeakstream.h"
 #include "fakes/scriptedprompts.h"
@@ -86,6 +87,8 @@ private slots:
     void hiddenWindowQuietsTheMeter();
     void streamEndedWhileHiddenReopensOnShow();
     void restingMeterStillShowsEveryPeak();
+    void recordingTakeFeedsTheBars();
+    void takeNewsWakesARestingMeter();
 };
 
 void TestLevelMeterLogic::ticksShowCompletedPeaks_data()
@@ -437,7 +440,6 @@ void TestLevelMeterLogic::streamEndedWhileHiddenReopensOnShow()
     QVERIFY(rig.meter.Timer6()->isActive());
 }
 
-QTEST_MAIN(TestLevelMeterLogic)
 // On a stream that tells when a block completes, Timer6 rests while nothing waits and reads
 // nothing; what arrives (a peak, the capture's end) or wake() (the percentage switch) brings the
 // tick back, and the bars show what a Timer6 that never stops would show.
@@ -503,4 +505,118 @@ void TestLevelMeterLogic::restingMeterStillShowsEveryPeak()
     QVERIFY(!rig.meter.Timer6()->isActive());
 }
 
+namespace {
+
+// One block of the meter's 100 ms at 8000 Hz, 8-bit mono, as a take in that format records it, with
+// one sample at the given distance from the centre.
+QByteArray takeBlock(int peak)
+{
+    QByteArray block(800, char(128));
+    block[400] = char(128 - peak);
+    return block;
+}
+
+const WavFile::Format MeterFormat{8000, 1, 8};
+
+} // namespace
+
+// While the take's capture runs the bars show the take's own audio and the meter's stream is held;
+// when it ends the stream runs again and the bars follow it.
+void TestLevelMeterLogic::recordingTakeFeedsTheBars()
+{
+    TakeMeterFeed feed;
+    Rig rig;
+    rig.meter.followTake(&feed);
+    QVERIFY(rig.start());
+    rig.calls.clear();
+    rig.stream->pending << 30;
+    QCOMPARE(rig.tick(), QStringLiteral("30/30"));
+    QVERIFY(!rig.meter.isOnTake());
+
+    // A peak the stream completed before the take began is still shown, first.
+    rig.stream->pending << 40;
+    feed.begin(MeterFormat);
+    feed.add(takeBlock(100).constData(), 800);
+    QCOMPARE(rig.tick(), QStringLiteral("40/100"));
+    QVERIFY(rig.meter.isOnTake());
+    QVERIFY(rig.stream->paused);
+    QCOMPARE(rig.calls, QStringList{"pause"});
+    // Half a block completes nothing: the bars hold.
+    feed.add(takeBlock(50).constData(), 400);
+    QCOMPARE(rig.tick(), QStringLiteral("100/100"));
+    feed.add(takeBlock(50).constData() + 400, 400);
+    QCOMPARE(rig.tick(), QStringLiteral("50/50"));
+
+    // Hidden and shown again during the take: the stream stays held, nothing old is shown.
+    feed.add(takeBlock(20).constData(), 800);
+    rig.meter.setShown(false);
+    QVERIFY(!feed.isWanted());
+    feed.add(takeBlock(60).constData(), 800);
+    rig.meter.setShown(true);
+    QVERIFY(feed.isWanted());
+    QCOMPARE(rig.tick(), QStringLiteral("0/0"));
+    QCOMPARE(rig.calls, QStringList{"pause"});
+    feed.add(takeBlock(70).constData(), 800);
+    QCOMPARE(rig.tick(), QStringLiteral("70/70"));
+
+    // The take's last peak, then the stream's first.
+    feed.add(takeBlock(10).constData(), 800);
+    feed.end();
+    rig.stream->pending << 90;
+    QCOMPARE(rig.tick(), QStringLiteral("10/90"));
+    QVERIFY(!rig.meter.isOnTake());
+    QVERIFY(!rig.stream->paused);
+    QCOMPARE(rig.calls, (QStringList{"pause", "resume"}));
+
+    // A stream that ended while the take had the bars is opened again when the take is over.
+    feed.begin(MeterFormat);
+    QCOMPARE(rig.tick(), QStringLiteral("90/90"));
+    rig.stream->running = false;
+    QCOMPARE(rig.tick(), QStringLiteral("90/90"));
+    QVERIFY(!rig.meter.reopenTimer()->isActive());
+    feed.end();
+    rig.tick();
+    QCOMPARE(rig.calls, (QStringList{"pause", "resume", "pause", "resume", "open mic 800"}));
+    QVERIFY(!rig.stream->hasEnded());
+
+    // A meter opened while a take records starts its stream held.
+    Rig late;
+    late.meter.followTake(&feed);
+    feed.begin(MeterFormat);
+    QVERIFY(late.start());
+    QCOMPARE(late.calls, (QStringList{"pause", "open mic 800"}));
+    feed.add(takeBlock(33).constData(), 800);
+    QCOMPARE(late.tick(), QStringLiteral("33/33"));
+    late.meter.followTake(nullptr);
+    rig.meter.followTake(nullptr);
+}
+
+// The take's start, its peaks and its end reach a resting meter as the stream's news does.
+void TestLevelMeterLogic::takeNewsWakesARestingMeter()
+{
+    TakeMeterFeed feed;
+    WindowRig rig;
+    rig.stream->tellsArrivals = true;
+    rig.meter.followTake(&feed);
+    QVERIFY(rig.meter.openmeter());
+    rig.meter.attachBars(rig.bar0, rig.bar1, [] { return false; });
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QTRY_VERIFY(rig.meter.isResting());
+
+    feed.begin(MeterFormat);
+    QTRY_VERIFY(rig.stream->paused);
+    QTRY_VERIFY(rig.meter.isResting());
+    feed.add(takeBlock(64).constData(), 800);
+    QTRY_COMPARE(rig.bar0->BarValue(), 64);
+    QCOMPARE(rig.bar1->BarValue(), 64);
+    QTRY_VERIFY(rig.meter.isResting());
+    feed.end();
+    QTRY_VERIFY(!rig.stream->paused);
+    rig.stream->arrive(12);
+    QTRY_COMPARE(rig.bar0->BarValue(), 12);
+    rig.meter.followTake(nullptr);
+}
+
+QTEST_MAIN(TestLevelMeterLogic)
 #include "tst_levelmeterlogic.moc"

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class TakeMeterFeed;
+
 // The command-string channel to the recording device (alias `capture`). The recorder speaks to the
 // sound hardware only through it: one command string in, a result code (0 = success) and, for
 // status commands, an answer text out.
@@ -54,4 +56,7 @@ public:
     // The highest level of the audio that came in since the last call, -1 when none came in (or the
     // device does not measure). One caller only: each call starts a new interval.
     virtual int takeRecentPeak() { return -1; }
+    // The peaks of the take's audio while a capture runs, in the level meter's blocks, for the meter
+    // to show instead of capturing the same input a second time; nullptr when the device has none.
+    virtual TakeMeterFeed *meterFeed() { return nullptr; }
 };

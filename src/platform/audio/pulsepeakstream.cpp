@@ -3,7 +3,6 @@
 #include "platform/audio/pulseconnection.h"
 
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 
 #include <utility>
 
@@ -126,7 +125,7 @@ void PulsePeakStream::switchSource(const QString &source, int blockBytes)
     PulseConnection::Locker lock(m_connection.get());
     stopCapture();
     // Peaks still waiting belong to the input being left.
-    clearPending();
+    m_pending.clear();
     // A lost server is not called back here: the meter stays quiet rather than wait for it.
     if (m_connection->isReady())
         startCapture(source, blockBytes);
@@ -142,7 +141,7 @@ void PulsePeakStream::close()
         m_connection.reset();
     }
     m_ended = true;
-    clearPending();
+    m_pending.clear();
 }
 
 void PulsePeakStream::setPaused(bool paused)
@@ -158,7 +157,7 @@ void PulsePeakStream::setPaused(bool paused)
         // A block cut across the pause would join two moments of sound.
         m_blocks.reset(m_blocks.blockBytes());
     }
-    clearPending();
+    m_pending.clear();
 }
 
 void PulsePeakStream::applyPause()
@@ -183,15 +182,12 @@ void PulsePeakStream::noteState()
     const bool ended = !m_lookup && (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)));
     if (m_ended.exchange(ended) || !ended)
         return;
-    QMutexLocker lock(&m_pendingMutex);
-    if (m_notice)
-        m_notice();
+    m_pending.tell();
 }
 
 void PulsePeakStream::setArrivalNotice(std::function<void()> notice)
 {
-    QMutexLocker lock(&m_pendingMutex);
-    m_notice = std::move(notice);
+    m_pending.setNotice(std::move(notice));
 }
 
 void PulsePeakStream::onState(pa_stream *, void *userdata)
@@ -209,7 +205,7 @@ void PulsePeakStream::onRead(pa_stream *, size_t, void *userdata)
 
 void PulsePeakStream::readAvailable()
 {
-    const auto completed = [this](int peak) { push(peak); };
+    const auto completed = [this](int peak) { m_pending.push(peak); };
     // Every call into the library checks for a fork with a system call: peek until the queue is
     // empty rather than ask its size first.
     while (m_stream) {
@@ -232,34 +228,7 @@ void PulsePeakStream::readAvailable()
     }
 }
 
-void PulsePeakStream::push(int peak)
-{
-    QMutexLocker lock(&m_pendingMutex);
-    if (m_pendingCount == PendingCapacity) {
-        m_pendingHead = (m_pendingHead + 1) % PendingCapacity;
-        --m_pendingCount;
-    }
-    m_pending[size_t((m_pendingHead + m_pendingCount) % PendingCapacity)] = peak;
-    ++m_pendingCount;
-    if (m_notice)
-        m_notice();
-}
-
 int PulsePeakStream::takePeaks(std::span<int> peaks)
 {
-    QMutexLocker lock(&m_pendingMutex);
-    int moved = 0;
-    while (m_pendingCount > 0 && size_t(moved) < peaks.size()) {
-        peaks[size_t(moved++)] = m_pending[size_t(m_pendingHead)];
-        m_pendingHead = (m_pendingHead + 1) % PendingCapacity;
-        --m_pendingCount;
-    }
-    return moved;
-}
-
-void PulsePeakStream::clearPending()
-{
-    QMutexLocker lock(&m_pendingMutex);
-    m_pendingHead = 0;
-    m_pendingCount = 0;
+    return m_pending.take(peaks);
 }

@@ -2,12 +2,11 @@
 
 #include "platform/audio/channelmixdown.h"
 #include "platform/audio/peakblocks.h"
+#include "platform/audio/peakqueue.h"
 #include "platform/audio/peakstream.h"
 
 #include <QByteArray>
-#include <QMutex>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,8 +23,7 @@ class PulseConnection;
 // has it. The stream carries the source's own channels and they are averaged into one here, as
 // the take's device does for a mono take: servers differ in their own mono mix, and the meter
 // must read the same on all of them. Blocks are cut and their peaks computed on the connection's
-// loop thread; the peaks wait in a short queue that the UI thread empties under a lock held only
-// to copy a few numbers.
+// loop thread; the peaks wait in a PeakQueue that the UI thread empties.
 //
 // The stream never follows another source: a missing source fails the open, and a source that
 // goes away ends the capture.
@@ -34,9 +32,6 @@ class PulsePeakStream : public PeakStream
 public:
     // A server that accepts the connection but never answers must not hang the window's load.
     static constexpr int OpenTimeoutMs = 3000;
-    // Peaks kept for a taker that falls behind; the oldest go first.
-    static constexpr int PendingCapacity = 16;
-
     PulsePeakStream();
     ~PulsePeakStream() override;
     PulsePeakStream(const PulsePeakStream &) = delete;
@@ -68,8 +63,6 @@ private:
     // (Lock held, or on the loop thread.) Brings m_ended up to date after the lookup or the stream
     // changed.
     void noteState();
-    void push(int peak);
-    void clearPending();
 
     std::unique_ptr<PulseConnection> m_connection;
     pa_operation *m_lookup = nullptr; // the question for the source's channels, while open
@@ -85,9 +78,5 @@ private:
     // the answer must not wait for the connection's lock.
     std::atomic<bool> m_ended{true};
 
-    QMutex m_pendingMutex;
-    std::function<void()> m_notice; // called with m_pendingMutex held
-    std::array<int, PendingCapacity> m_pending{};
-    int m_pendingHead = 0;
-    int m_pendingCount = 0;
+    PeakQueue m_pending; // tells of every peak and of the capture's end
 };

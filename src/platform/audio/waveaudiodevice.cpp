@@ -32,11 +32,17 @@ WaveAudioDevice::~WaveAudioDevice()
 {
     {
         PulseConnection::Locker lock(m_pulse.get());
-        m_record.reset();
+        dropCapture();
         m_play.reset();
         discardSpool();
     }
     m_pulse.reset();
+}
+
+void WaveAudioDevice::dropCapture()
+{
+    m_meterFeed.end();
+    m_record.reset();
 }
 
 int WaveAudioDevice::fail(int result, const QString &detail)
@@ -132,7 +138,7 @@ int WaveAudioDevice::close()
 {
     {
         PulseConnection::Locker lock(m_pulse.get());
-        m_record.reset();
+        dropCapture();
         m_play.reset();
         discardSpool();
     }
@@ -249,8 +255,10 @@ int WaveAudioDevice::record()
             *reason = spool->errorText();
             return int(Mci::TakeStorageFailed);
         }
-        if (n > 0)
+        if (n > 0) {
             m_levels.add(data, n, bits);
+            m_meterFeed.add(data, n);
+        }
         m_takeBytes += qMax<qint64>(n, 0);
         // Ended as soon as the end is reached, not at the next piece of audio: the take then stops
         // with exactly the frames it was set to hold, and nothing waits a fragment for it.
@@ -270,6 +278,7 @@ int WaveAudioDevice::record()
     };
     m_record = std::make_unique<PulseRecordStream>(m_pulse.get(), writer);
     m_record->setEndedHandler([this] {
+        m_meterFeed.end();
         QMetaObject::invokeMethod(
             this, [this] { handleCaptureEnded(); }, Qt::QueuedConnection);
     });
@@ -278,9 +287,10 @@ int WaveAudioDevice::record()
     m_endUnreported = false;
     m_captureStartBytes = takeBytes();
     applyTakeEnd();
+    m_meterFeed.begin(m_format);
     const int result = m_record->start(m_source, m_format, StartTimeoutMs, &error);
     if (result != Mci::Ok) {
-        m_record.reset();
+        dropCapture();
         return fail(result, error);
     }
     return Mci::Ok;
@@ -435,7 +445,7 @@ void WaveAudioDevice::stopRecording()
         return;
     }
     m_lostFrames += m_record->lostFrames();
-    m_record.reset();
+    dropCapture();
     flushSpool();
 }
 
@@ -450,7 +460,7 @@ void WaveAudioDevice::collectEndedCapture()
     m_endUnreported = !asked;
     m_endUnsignalled = true;
     m_lostFrames += m_record->lostFrames();
-    m_record.reset();
+    dropCapture();
     if (!asked)
         fail(m_endResult, m_endReason);
     flushSpool();

@@ -6,6 +6,7 @@
 #include "platform/audio/pulseconnection.h"
 #include "platform/audio/pulserecordstream.h"
 #include "platform/audio/takelevels.h"
+#include "platform/audio/takemeterfeed.h"
 #include "platform/audio/takesidecar.h"
 #include "platform/audio/wavfile.h"
 
@@ -60,6 +61,7 @@ public:
     int takeRecentPeak() override;
     bool setTakeEnd(qint64 sizeBytes, qint64 lengthMs) override;
     qint64 takeBytesNow() const override { return takeBytes(); }
+    TakeMeterFeed *meterFeed() override { return &m_meterFeed; }
 
     // Whether a take may grow past the 4 GiB of a plain WAV file (it is then saved as RF64); when
     // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
@@ -99,6 +101,8 @@ private:
     int save(const QString &path);
 
     int fail(int result, const QString &detail);
+    // (Lock held.) Lets go of the capture, running or ended.
+    void dropCapture();
     int connectServer();
     // (Lock held.) Ends the capture keeping everything up to now.
     void stopRecording();
@@ -141,6 +145,7 @@ private:
     std::atomic<qint64> m_sizeEnd{std::numeric_limits<qint64>::max()};
     std::atomic<qint64> m_lengthEnd{std::numeric_limits<qint64>::max()};
     TakeLevels m_levels;
+    TakeMeterFeed m_meterFeed;
     bool m_largeTakes = true;
     std::function<void(int)> m_captureEndedHandler;
     std::function<void(int)> m_playbackEndedHandler;

@@ -1,6 +1,45 @@
 #include "platform/audio/peakblocks.h"
+#include "platform/audio/takemeterfeed.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// One frame of a 16-bit take: its samples, one per channel.
+QByteArray frame16(std::initializer_list<qint16> samples)
+{
+    QByteArray bytes;
+    for (qint16 s : samples) {
+        char le[2];
+        qToLittleEndian(s, le);
+        bytes.append(le, 2);
+    }
+    return bytes;
+}
+
+// A take of `frames` silent frames of 16 bits with `loud` put at the given frame indexes.
+QByteArray take16(int frames, int channels, const QList<QPair<int, QByteArray>> &loud)
+{
+    QByteArray bytes(qsizetype(frames) * channels * 2, 0);
+    for (const auto &[index, frame] : loud)
+        bytes.replace(qsizetype(index) * channels * 2, frame.size(), frame);
+    return bytes;
+}
+
+QList<int> feedTake(TakeMeterFeed &feed, const QByteArray &take, int pieceBytes)
+{
+    for (qsizetype at = 0; at < take.size(); at += pieceBytes)
+        feed.add(take.constData() + at, qMin<qsizetype>(pieceBytes, take.size() - at));
+    QList<int> peaks;
+    int taken[PeakQueue::Capacity];
+    for (int n = feed.takePeaks(taken); n > 0; n = feed.takePeaks(taken))
+        peaks.append(QList<int>(taken, taken + n));
+    return peaks;
+}
+
+} // namespace
 
 class TestPeakBlocks : public QObject
 {
@@ -11,6 +50,12 @@ private slots:
     void blockPeak();
     void cutting_data();
     void cutting();
+
+    // The take's audio read as the meter reads its own capture.
+    void takeFeedReadsLikeTheMeter_data();
+    void takeFeedReadsLikeTheMeter();
+    void takeFeedAtTheMetersOwnFormatIsTheMetersBlocks();
+    void takeFeedOnlyWhileRunningAndWatched();
 };
 
 void TestPeakBlocks::blockPeak_data()
@@ -83,6 +128,125 @@ void TestPeakBlocks::cutting()
         }
     }
     QCOMPARE(completed, peaks);
+}
+
+void TestPeakBlocks::takeFeedReadsLikeTheMeter_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QByteArray>("take");
+    QTest::addColumn<QList<int>>("peaks");
+
+    // 100 ms blocks: 4410 frames at 44100 Hz; at 11025 Hz 1102.5, so 1103 and 1102 frames by turns.
+    const QByteArray loud = frame16({25600, 25600});
+    QTest::newRow("44100 Hz stereo: the block's loudest frame, high byte")
+        << 44100 << 2 << take16(3 * 4410, 2, {{4409, loud}, {4410, frame16({-6400, -6400})}})
+        << QList<int>{100, 25, 0};
+    QTest::newRow("stereo is the average of the channels, as the meter mixes it")
+        << 44100 << 2 << take16(4410, 2, {{7, frame16({25600, -25600})}, {8, frame16({12800, 0})}})
+        << QList<int>{25};
+    QTest::newRow("full scale either side and the smallest negative sample")
+        << 8000 << 1 << take16(3 * 800, 1, {{0, frame16({-32768})}, {800, frame16({32767})}, {1600, frame16({-1})}})
+        << QList<int>{128, 127, 1};
+    QTest::newRow("a sample below one step of 8 bits reads as silence")
+        << 8000 << 1 << take16(800, 1, {{3, frame16({255})}}) << QList<int>{0};
+    for (const auto &[index, peaks] : QList<QPair<int, QList<int>>>{{1102, {100, 0, 0}},
+                                                                      {1103, {0, 100, 0}},
+                                                                      {2204, {0, 100, 0}},
+                                                                      {2205, {0, 0, 100}}})
+        QTest::addRow("11025 Hz: frame %d", index)
+            << 11025 << 1 << take16(3308, 1, {{index, frame16({25600})}}) << peaks;
+    QTest::newRow("an unfinished block gives no peak")
+        << 44100 << 1 << take16(4409, 1, {{0, frame16({25600})}}) << QList<int>{};
+}
+
+void TestPeakBlocks::takeFeedReadsLikeTheMeter()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QByteArray, take);
+    QFETCH(QList<int>, peaks);
+
+    // However the audio arrives: whole, in odd pieces that cut frames apart, or a byte at a time.
+    for (const int piece : {int(take.size()), 1003, 3, 1}) {
+        TakeMeterFeed feed;
+        feed.setBlockBytes(800);
+        feed.begin(WavFile::Format{rate, channels, 16});
+        QCOMPARE(feedTake(feed, take, piece), peaks);
+    }
+}
+
+// An 8-bit mono take at 8000 Hz is the meter's own sound: the feed gives the peaks of its blocks.
+void TestPeakBlocks::takeFeedAtTheMetersOwnFormatIsTheMetersBlocks()
+{
+    QByteArray sound(10 * 800 + 123, 0);
+    QRandomGenerator random(7);
+    for (char &c : sound)
+        c = char(128 + int(random.bounded(-60, 61)) * int(random.bounded(0, 3)) / 2);
+    for (const int blockBytes : {800, 160, 1}) {
+        PeakBlocks blocks(blockBytes);
+        QList<int> expected;
+        blocks.feed(reinterpret_cast<const quint8 *>(sound.constData()), size_t(sound.size()),
+                    [&expected](int peak) { expected << peak; });
+        TakeMeterFeed feed;
+        feed.setBlockBytes(blockBytes);
+        feed.begin(WavFile::Format{8000, 1, 8});
+        // Pieces small enough that no peak is dropped before it is taken.
+        QList<int> peaks;
+        for (qsizetype at = 0; at < sound.size(); at += 13) {
+            const QByteArray piece = sound.mid(at, 13);
+            peaks << feedTake(feed, piece, int(piece.size()));
+        }
+        QCOMPARE(peaks, expected);
+    }
+}
+
+void TestPeakBlocks::takeFeedOnlyWhileRunningAndWatched()
+{
+    const QByteArray block = take16(800, 1, {{10, frame16({12800})}});
+    TakeMeterFeed feed;
+    int notices = 0;
+    feed.setArrivalNotice([&notices] { ++notices; });
+    feed.setBlockBytes(800);
+
+    // No capture: the audio is not the take's.
+    QVERIFY(!feed.isRunning());
+    QCOMPARE(feedTake(feed, block, 1600), QList<int>{});
+    QCOMPARE(notices, 0);
+
+    // The capture's start is news, and so is every peak.
+    feed.begin(WavFile::Format{8000, 1, 16});
+    QVERIFY(feed.isRunning());
+    QCOMPARE(notices, 1);
+    QCOMPARE(feedTake(feed, block, 1600), QList<int>{50});
+    QCOMPARE(notices, 2);
+
+    // Nobody looks: nothing is measured and what waited is dropped.
+    feed.add(block.constData(), 1600);
+    feed.setWanted(false);
+    QCOMPARE(feedTake(feed, block, 1600), QList<int>{});
+    // Looked at again, the block starts afresh: the loud half before and a silent half after are
+    // not one block.
+    feed.setWanted(true);
+    feed.add(block.constData(), 800);
+    feed.setWanted(false);
+    feed.setWanted(true);
+    QCOMPARE(feedTake(feed, block.mid(800), 800), QList<int>{});
+    QCOMPARE(feedTake(feed, block.mid(800), 800), QList<int>{0});
+
+    // The end is news once; afterwards nothing comes.
+    const int before = notices;
+    feed.end();
+    feed.end();
+    QVERIFY(!feed.isRunning());
+    QCOMPARE(notices, before + 1);
+    QCOMPARE(feedTake(feed, block, 1600), QList<int>{});
+
+    // A new capture starts with an empty block, at its own format.
+    feed.add(block.constData(), 800);
+    feed.begin(WavFile::Format{16000, 1, 16});
+    QCOMPARE(feedTake(feed, block, 1600), QList<int>{});
+    QCOMPARE(feedTake(feed, block, 1600), QList<int>{50});
 }
 
 QTEST_MAIN(TestPeakBlocks)
