@@ -651,7 +651,10 @@ void OptionsWindow::sync()
 
 void OptionsWindow::syncText1()
 {
-    m_text1->setText(m_s.form->labelText(C::Text1));
+    // The clock ticks every second whether the window is shown or not; hidden, its box is not
+    // touched, and showing the window puts the latest time in (showEvent).
+    if (isVisible())
+        m_text1->setText(m_s.form->labelText(C::Text1));
 }
 
 void OptionsWindow::syncColorButtons()

@@ -796,9 +796,12 @@ void TestOptionsWindow::timedRecordTabShowsTheClockAndMovesTheFields()
     QVERIFY(text1->isReadOnly());
     r.tickClockFor(QTime(21, 5, 9), 1);
     QCOMPARE(text1->text(), u"21:05:09"_s);
-    // Hidden, the clock goes on; the box shows the latest tick when shown again.
+    // Hidden, the clock goes on without touching the box, which shows the latest tick when shown
+    // again.
     r.window->hide();
+    QSignalSpy edits(text1, &QLineEdit::textChanged);
     r.tickClockFor(QTime(21, 6, 0), 2);
+    QCOMPARE(edits.size(), 0);
     r.show(6);
     QCOMPARE(text1->text(), u"21:06:01"_s);
 
@@ -857,6 +860,7 @@ void TestOptionsWindow::timedRecordStartsOnceAndStopsOnce()
 
     r.tickClockFor(QTime(7, 29, 0), 17 * 60 + 1);
     QCOMPARE(events, (QStringList{u"record 07:30:00"_s, u"stop 07:45:00"_s}));
+    r.show(6);
     QCOMPARE(r.get<QLineEdit>(C::Text1)->text(), u"07:46:00"_s);
 }
 
