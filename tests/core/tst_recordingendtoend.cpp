@@ -352,31 +352,34 @@ void TestRecordingEndToEnd::shownMeterReadsTheTake()
     MeterBar *bar0 = s.window->bar(0);
     MeterBar *bar1 = s.window->bar(1);
     const auto tonePeak = [&] {
-        // The tone's amplitude 0.5 is 64 of the meter's 128.
-        return bar0->BarValue() >= 60 && bar0->BarValue() <= 68 && bar1->BarValue() >= 60 && bar1->BarValue() <= 68;
+        // The tone's amplitude 0.5 is 64 of the meter's 128; at the meter's own 8000 Hz, eight samples
+        // a cycle, a block's loudest sample may miss the crest by up to cos(22.5°), 59 of 128.
+        const auto near64 = [](int v) { return v >= 56 && v <= 68; };
+        return near64(bar0->BarValue()) && near64(bar1->BarValue());
     };
     const auto silent = [&] { return bar0->BarValue() < 5 && bar1->BarValue() < 5; };
+    const auto bars = [&] { return QStringLiteral("%1/%2").arg(bar0->BarValue()).arg(bar1->BarValue()); };
     auto tone = std::make_unique<TonePlayer>(s.rig.dir.path());
-    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(tonePeak(), qPrintable(bars()), 5000);
     QCOMPARE(meterStreamCorked(), std::optional<bool>(false));
 
     s.window->button(QStringLiteral("Command2"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(meter->isOnTake(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(true), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(tonePeak(), qPrintable(bars()), 5000);
     tone.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(silent(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(silent(), qPrintable(bars()), 5000);
     tone = std::make_unique<TonePlayer>(s.rig.dir.path());
-    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(tonePeak(), qPrintable(bars()), 5000);
     QVERIFY(meter->isOnTake());
     QCOMPARE(meterStreamCorked(), std::optional<bool>(true));
 
     s.window->button(QStringLiteral("Command3"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!meter->isOnTake(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(false), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(tonePeak(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(tonePeak(), qPrintable(bars()), 5000);
     tone.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(silent(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(silent(), qPrintable(bars()), 5000);
 }
 
 QTEST_MAIN(TestRecordingEndToEnd)
