@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -214,6 +215,14 @@ void MainWindow::buildUi()
         tools->addWidget(b, b->sizeHint().width());
     }
     root->addWidget(m_toolRow);
+
+    // The keyboard starts on Record and goes through the transport, the tools and then the window's
+    // own buttons, so that Space on a window just shown records rather than hides it.
+    QWidget *const order[] = {record, stop,   play,  save,  reset, mixer,    wizard,    profile,
+                              optionsButton, folder, toMp3, toWav, help,  minimize, exitButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    record->setFocus();
 
     // What the whole layout needs; below that the window leaves out the tools and three displays.
     m_fullLayoutMinimum = root->totalMinimumSize();

@@ -138,6 +138,7 @@ private slots:
     void shownWindowTakesTheDesignSizes_data();
     void shownWindowTakesTheDesignSizes();
     void everyButtonAnswersTheKeyboard();
+    void keyboardStartsOnRecord();
     void dialogsKeepTheDesktopLook();
 };
 
@@ -1149,6 +1150,35 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
     FakeMixer mixer;
     QTest::keyClick(w->window(), Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(readMixerLog(), QStringLiteral("--tab=4\n"));
+}
+
+// A window just shown has Record focused, and Tab goes through the transport, the tools and then
+// the window's own buttons: Space at once records, and nothing hides the window by accident.
+void TestMainWindow::keyboardStartsOnRecord()
+{
+    if (TestEnv::onWayland())
+        QSKIP("On Wayland the compositor alone gives the keyboard focus, and the headless one has no "
+              "keyboard: no window of the test becomes active.");
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->window()->show();
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
+
+    QStringList visited;
+    for (int i = 0; i < 15; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"Command3", "Command4", "command5", "Command1", "command7", "command9",
+                                   "chameleonbutton4", "command11", "chameleonbutton2", "command10",
+                                   "command12", "XpBs1", "chameleonButton1", "command6", "Command2"}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
+    QVERIFY(w->window()->isVisible());
 }
 
 void TestMainWindow::dialogsKeepTheDesktopLook()
