@@ -138,7 +138,6 @@ private slots:
     void shownWindowTakesTheDesignSizes_data();
     void shownWindowTakesTheDesignSizes();
     void everyButtonAnswersTheKeyboard();
-    void keyboardStartsOnRecord();
     void dialogsKeepTheDesktopLook();
 };
 
@@ -1122,6 +1121,22 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
     w->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w->window()));
 
+    // A window just shown has Record focused, and Tab goes through the transport, the tools and
+    // then the window's own buttons: Space records at once, and nothing hides the window by accident.
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
+    QStringList order;
+    for (int i = 0; i < 15; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"Command3", "Command4", "command5", "Command1", "command7", "command9",
+                                 "chameleonbutton4", "command11", "chameleonbutton2", "command10", "command12",
+                                 "XpBs1", "chameleonButton1", "command6", "Command2"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
+    QVERIFY(w->window()->isVisible());
+
     // Tab visits every button, each showing the focus ring; each has an access key of its own.
     // (The Options window is a child window with buttons of its own.)
     QList<XpBs *> buttons = w->window()->findChildren<XpBs *>();
@@ -1150,35 +1165,6 @@ void TestMainWindow::everyButtonAnswersTheKeyboard()
     FakeMixer mixer;
     QTest::keyClick(w->window(), Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(readMixerLog(), QStringLiteral("--tab=4\n"));
-}
-
-// A window just shown has Record focused, and Tab goes through the transport, the tools and then
-// the window's own buttons: Space at once records, and nothing hides the window by accident.
-void TestMainWindow::keyboardStartsOnRecord()
-{
-    if (TestEnv::onWayland())
-        QSKIP("On Wayland the compositor alone gives the keyboard focus, and the headless one has no "
-              "keyboard: no window of the test becomes active.");
-    MainWindowRig rig;
-    auto w = rig.make();
-    w->window()->show();
-    w->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w->window()));
-    QVERIFY(QApplication::focusWidget());
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
-
-    QStringList visited;
-    for (int i = 0; i < 15; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(visited, (QStringList{"Command3", "Command4", "command5", "Command1", "command7", "command9",
-                                   "chameleonbutton4", "command11", "chameleonbutton2", "command10",
-                                   "command12", "XpBs1", "chameleonButton1", "command6", "Command2"}));
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_COMPARE(w->statusPanel()->LCD1()->lineText(2), QStringLiteral(" Now Recording"));
-    QVERIFY(w->window()->isVisible());
 }
 
 void TestMainWindow::dialogsKeepTheDesktopLook()
