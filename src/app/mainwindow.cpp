@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -340,6 +341,17 @@ void MainWindow::applyStoredSize()
 {
     if (const std::optional<QSize> twips = MainWindowSettings::windowSizeForMode(m_sizeMode))
         resize(twipsToPixels(twips->width()), twipsToPixels(twips->height()));
+}
+
+void MainWindow::applyStoredPosition()
+{
+    if (compositorPlacesWindows())
+        return;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QPoint stored(twipsToPixels(m_storedLeft), twipsToPixels(m_storedTop));
+    move(MainWindowSettings::placeOnScreens(stored, size(), screens));
 }
 
 void MainWindow::fillSettings(MainWindowSettings &s) const

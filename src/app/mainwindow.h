@@ -38,6 +38,10 @@ public:
     // start to exit. The size of the stored size mode follows with applyStoredSize().
     void applySettings(const MainWindowSettings &settings);
     void applyStoredSize();
+    // On X11 the window goes where the settings file last had it (at its present size), moved
+    // onto a screen there is now when that place is off every screen. A compositor places its
+    // windows itself.
+    void applyStoredPosition();
     // The window's part of the settings file: its height, position, colours, pin and carried fields.
     void fillSettings(MainWindowSettings &settings) const;
 

@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr qint64 Int16Min = -32768;
@@ -123,6 +126,33 @@ RecordFile MainWindowSettings::toRecord() const
 bool MainWindowSettings::write(const QString &programDir) const
 {
     return toRecord().write(filePath(programDir));
+}
+
+QPoint MainWindowSettings::placeOnScreens(QPoint stored, QSize size, const QList<QRect> &screens)
+{
+    if (screens.isEmpty() || size.isEmpty())
+        return stored;
+    // Enough of the top strip to take hold of.
+    const QRect strip(stored, QSize(size.width(), std::min(size.height(), 24)));
+    const QSize grip(std::min(size.width(), 48), std::min(strip.height(), 12));
+    for (const QRect &screen : screens) {
+        const QRect seen = screen & strip;
+        if (seen.width() >= grip.width() && seen.height() >= grip.height())
+            return stored;
+    }
+    const QRect window(stored, size);
+    const auto distance = [&window](const QRect &screen) {
+        const int dx = std::max({0, screen.left() - window.right(), window.left() - screen.right()});
+        const int dy = std::max({0, screen.top() - window.bottom(), window.top() - screen.bottom()});
+        return std::hypot(double(dx), double(dy));
+    };
+    const QRect nearest =
+        *std::min_element(screens.begin(), screens.end(),
+                          [&](const QRect &a, const QRect &b) { return distance(a) < distance(b); });
+    // Whole where it fits; a window larger than the screen shows its top left corner.
+    const int x = std::max(nearest.left(), std::min(stored.x(), nearest.right() + 1 - size.width()));
+    const int y = std::max(nearest.top(), std::min(stored.y(), nearest.bottom() + 1 - size.height()));
+    return {x, y};
 }
 
 bool MainWindowSettings::writeWindowPosition(const QString &programDir, float top, float left)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -52,6 +55,12 @@ struct MainWindowSettings {
     RecordFile toRecord() const;
     // Creates or replaces "settings9.INI"; false when it could not be written.
     [[nodiscard]] bool write(const QString &programDir) const;
+
+    // Where a window of size whose top left corner was stored at `stored` (in pixels) goes on the
+    // screens there are now (their available areas): where it was while a grip of its top strip,
+    // by which it is dragged, shows on one of them; otherwise onto the screen nearest to where it
+    // was, whole where it fits, so that a window last seen on a monitor since unplugged comes back.
+    static QPoint placeOnScreens(QPoint stored, QSize size, const QList<QRect> &screens);
 
     // Creates or replaces "settingsxy.INI" with the window's top and left.
     [[nodiscard]] static bool writeWindowPosition(const QString &programDir, float top, float left);

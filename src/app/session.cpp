@@ -347,6 +347,7 @@ void Session::readSettingsFile()
     if (m_options->intOption(Opt::TrayOnStart) == 1)
         hideToTray();
     m_window->applyStoredSize();
+    m_window->applyStoredPosition();
 }
 
 void Session::ensureFirstRunMarker()

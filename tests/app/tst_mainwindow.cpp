@@ -138,6 +138,7 @@ private slots:
     void shownWindowTakesTheDesignSizes_data();
     void shownWindowTakesTheDesignSizes();
     void everyButtonAnswersTheKeyboard();
+    void positionOffEveryScreenIsBroughtBack();
     void dialogsKeepTheDesktopLook();
 };
 
@@ -207,10 +208,33 @@ void TestMainWindow::settingsFileRestoresOptionsColoursAndSize()
     QCOMPARE(w->bar(0)->BarBackColor(), 1052688u);
     QCOMPARE(w->bar(1)->BarBackColor(), 1052688u);
     QCOMPARE(w->window()->size(), QSize(326, 197)); // 4890 x 2960 twips
+    // On X11 the window starts where it was left (1200 x 900 twips); a compositor places it itself.
+    if (!TestEnv::onWayland())
+        QCOMPARE(w->window()->pos(), QPoint(80, 60));
 
     w->writeSettingsFiles();
     const QByteArray written = rig.file(QStringLiteral("settings9.INI"));
     QVERIFY2(written.contains(",\"kept\",\"small\","), written.constData());
+}
+
+// A window left on a monitor that is not there any more starts on a screen there is, whole.
+void TestMainWindow::positionOffEveryScreenIsBroughtBack()
+{
+    if (TestEnv::onWayland())
+        QSKIP("A Wayland compositor places its windows itself.");
+    MainWindowRig rig;
+    QVERIFY(rig.writeFile(QStringLiteral("settings9.INI"),
+                          "0,0,0,0,5835,5835,150000,90000,#TRUE#,#FALSE#,5835,\"\",\"\",0,0,0,0,0,0,0,0,0\r\n"));
+    auto w = rig.make();
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+    const QRect screen = w->window()->screen()->availableGeometry();
+    QVERIFY2(screen.contains(w->window()->frameGeometry()),
+             qPrintable(QStringLiteral("window at %1,%2 on a screen of %3 x %4")
+                            .arg(w->window()->x())
+                            .arg(w->window()->y())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 }
 
 void TestMainWindow::exitButtonWritesBothFilesTwice()

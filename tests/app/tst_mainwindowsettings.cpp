@@ -60,6 +60,8 @@ private slots:
     void windowSizeModes_data();
     void windowSizeModes();
     void writeFailureIsReported();
+    void storedPositionOnTheScreensThereAre_data();
+    void storedPositionOnTheScreensThereAre();
 };
 
 void TestMainWindowSettings::writesTheSettingsLineByteForByte()
@@ -176,6 +178,43 @@ void TestMainWindowSettings::writeFailureIsReported()
     QVERIFY(!typicalSettings().write(missing));
     QVERIFY(!MainWindowSettings::writeWindowPosition(missing, 1, 2));
     QVERIFY(!MainWindowSettings::createFirstRunMarker(missing));
+}
+
+void TestMainWindowSettings::storedPositionOnTheScreensThereAre_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("placed");
+
+    // A window of 544 x 389 pixels (the default 8160 x 5835 twips).
+    const QRect laptop(0, 0, 1920, 1080);
+    const QRect beside(1920, 0, 2560, 1440);
+    QTest::newRow("on the screen: kept") << QPoint(100, 80) << QList<QRect>{laptop} << QPoint(100, 80);
+    QTest::newRow("hanging off the right edge with its grip on screen: kept")
+        << QPoint(1800, 500) << QList<QRect>{laptop} << QPoint(1800, 500);
+    QTest::newRow("on the second monitor: kept") << QPoint(3000, 900) << QList<QRect>{laptop, beside}
+                                                 << QPoint(3000, 900);
+    QTest::newRow("the second monitor was unplugged: on the laptop's, whole")
+        << QPoint(3000, 900) << QList<QRect>{laptop} << QPoint(1920 - 544, 1080 - 389);
+    QTest::newRow("only a sliver of the top strip on screen: brought back")
+        << QPoint(1900, 100) << QList<QRect>{laptop} << QPoint(1920 - 544, 100);
+    QTest::newRow("the top strip above the screen: brought down")
+        << QPoint(200, -30) << QList<QRect>{laptop} << QPoint(200, 0);
+    QTest::newRow("left of every screen: to the nearest")
+        << QPoint(-900, 300) << QList<QRect>{beside, laptop} << QPoint(0, 300);
+    QTest::newRow("a panel takes the screen's top: below it")
+        << QPoint(40, 5) << QList<QRect>{QRect(0, 32, 1920, 1048)} << QPoint(40, 32);
+    QTest::newRow("a screen smaller than the window: its top left corner")
+        << QPoint(700, 700) << QList<QRect>{QRect(0, 0, 500, 300)} << QPoint(0, 0);
+    QTest::newRow("no screen known: as stored") << QPoint(3000, 900) << QList<QRect>{} << QPoint(3000, 900);
+}
+
+void TestMainWindowSettings::storedPositionOnTheScreensThereAre()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, placed);
+    QCOMPARE(MainWindowSettings::placeOnScreens(stored, QSize(544, 389), screens), placed);
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowSettings)
