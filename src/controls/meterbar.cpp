@@ -69,6 +69,15 @@ void MeterBar::setBarForeColor(quint32 color)
     update();
 }
 
+void MeterBar::setClipMark(bool on)
+{
+    if (on == m_clipMark)
+        return;
+    m_clipMark = on;
+    setAccessibleDescription(on ? QStringLiteral("Clipped") : QString());
+    update();
+}
+
 void MeterBar::setBarFillColor(int code)
 {
     if (code == m_fillCode)
@@ -163,6 +172,14 @@ void MeterBar::paintEvent(QPaintEvent *)
     if (m_value > 100) {
         // Over range: the input is louder than the bar can show.
         p.fillRect(inner.right() - 1, inner.top(), 2, inner.height(), fore);
+    }
+    if (m_clipMark) {
+        // Clipped: the last LED's room in plain red, set off from the bar by a line in the text
+        // colour so that it shows on a red fill too.
+        const int w = std::min(inner.width(), kSegmentPitch + 2);
+        const QRect mark(inner.right() + 1 - w, inner.top(), w, inner.height());
+        p.fillRect(mark, QColor(0xE0, 0x10, 0x10));
+        p.fillRect(mark.left(), mark.top(), 1, mark.height(), fore);
     }
 
     if (m_showPercent != 0) {

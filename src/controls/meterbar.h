@@ -23,6 +23,9 @@ public:
     void setBarFillColor(int code);
     // The colour a fill code stands for (0x00BBGGRR).
     static quint32 fillColorForCode(int code);
+    // The input clipped: the bar's end shows a red mark, whatever the level, until cleared.
+    bool clipMark() const { return m_clipMark; }
+    void setClipMark(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,4 +42,5 @@ private:
     quint32 m_back = 0xFFFFFF;
     quint32 m_fore = 0;
     int m_fillCode = 6;
+    bool m_clipMark = false;
 };

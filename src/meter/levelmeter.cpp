@@ -1,6 +1,7 @@
 #include "meter/levelmeter.h"
 
 #include "controls/meterbar.h"
+#include "platform/audio/meterpeak.h"
 #include "platform/audio/peakstream.h"
 #include "platform/audio/takemeterfeed.h"
 #include "platform/desktop/prompts.h"
@@ -23,7 +24,8 @@ LevelMeter::LevelMeter(std::unique_ptr<PeakStream> stream, Prompts &prompts, QOb
     : QObject(parent), m_stream(std::move(stream)), m_prompts(prompts), 
       m_Timer6(makeNamedTimer(this, "Timer6", Timer6Interval, false, &LevelMeter::Timer6Tick)),
       m_reopenTimer(makeNamedTimer(this, "reopenTimer", 0, true, &LevelMeter::reopenTick)),
-      m_wakeTimer(makeNamedTimer(this, "meterWakeTimer", 0, true, &LevelMeter::wakeTick))
+      m_wakeTimer(makeNamedTimer(this, "meterWakeTimer", 0, true, &LevelMeter::wakeTick)),
+      m_clipHoldTimer(makeNamedTimer(this, "clipHoldTimer", ClipHoldMs, true, &LevelMeter::clipHoldEnded))
 {
     // The stream is closed before this meter goes, and no notice comes after that.
     m_stream->setArrivalNotice([this] { noticeArrival(); });
@@ -89,6 +91,7 @@ void LevelMeter::stopTimers()
     m_Timer6->stop();
     m_reopenTimer->stop();
     m_wakeTimer->stop();
+    m_clipHoldTimer->stop();
     if (m_take)
         m_take->setWanted(false);
 }
@@ -204,7 +207,9 @@ int LevelMeter::readlevel()
 {
     takeNewPeaks();
     if (m_queueCount > 0) {
-        m_lastLevel = m_queue[size_t(m_queueHead)];
+        const int peak = m_queue[size_t(m_queueHead)];
+        m_lastLevel = MeterPeak::level(peak);
+        m_clipSeen = m_clipSeen || MeterPeak::clipped(peak);
         m_queueHead = (m_queueHead + 1) % QueueCapacity;
         --m_queueCount;
     }
@@ -324,6 +329,8 @@ void LevelMeter::setShown(bool shown)
         // What was measured before the hiding is old news when the window shows again.
         clearQueue();
         m_lastLevel = 0;
+        m_clipSeen = false;
+        clipHoldEnded();
         return;
     }
     m_onTake = m_take && m_take->isRunning();
@@ -349,5 +356,20 @@ void LevelMeter::Timer6Tick()
     const int level1 = readlevel();
     if (m_bar1)
         m_bar1->setBarValue(level1);
+    if (m_clipSeen) {
+        m_clipSeen = false;
+        for (MeterBar *bar : {m_bar0.data(), m_bar1.data()})
+            if (bar)
+                bar->setClipMark(true);
+        m_clipHoldTimer->start();
+    }
     restIfNothingWaits();
+}
+
+void LevelMeter::clipHoldEnded()
+{
+    m_clipHoldTimer->stop();
+    for (MeterBar *bar : {m_bar0.data(), m_bar1.data()})
+        if (bar)
+            bar->setClipMark(false);
 }

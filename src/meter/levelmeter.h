@@ -43,6 +43,9 @@ class TakeMeterFeed;
 // of the take's audio in the same blocks (followTake), its stream is paused for as long as the
 // take's capture runs, and runs again when the capture ends.
 //
+// A sample that reached full scale (see MeterPeak) holds the end of both bars red for ClipHoldMs,
+// counted again from every new one.
+//
 // A started meter whose capture ends by itself (its source went away, or the sound server
 // restarted) shows silence from the next tick on and opens its stream again, 2 s later and then
 // at growing intervals while that fails, without a message: the meter comes back by itself as the
@@ -93,6 +96,9 @@ public:
     QTimer *reopenTimer() const { return m_reopenTimer; }
 
     static constexpr int FirstReopenDelayMs = 2000;
+    static constexpr int ClipHoldMs = 2000;
+    // Runs while the bars show a clip.
+    QTimer *clipHoldTimer() const { return m_clipHoldTimer; }
     // Opening may wait a few seconds for a server that hangs: tries stay that far apart at most.
     static constexpr int LongestReopenDelayMs = 16000;
 
@@ -132,6 +138,8 @@ private:
     void restIfNothingWaits();
     // The resting Timer6's next step has come.
     void wakeTick();
+    // The clip mark's time is over (or the window hid): the bars' ends go back to the level.
+    void clipHoldEnded();
 
     std::unique_ptr<PeakStream> m_stream;
     TakeMeterFeed *m_take = nullptr;
@@ -143,6 +151,8 @@ private:
     QTimer *m_reopenTimer = nullptr;
     // One shot to the step a resting Timer6 would have made next.
     QTimer *m_wakeTimer = nullptr;
+    QTimer *m_clipHoldTimer = nullptr;
+    bool m_clipSeen = false; // a peak taken since the last tick carried a clip
     QElapsedTimer m_ticking; // since Timer6 last started
     // Set on this thread when Timer6 rests; taken (cleared) by the stream's thread, which then
     // posts one wake, or by wake().

@@ -77,6 +77,8 @@ private slots:
     void percentTextOnlyWhenAskedFor_data();
     void percentTextOnlyWhenAskedFor();
     void overRangeIsMarked();
+    void clipMarkIsRedAtTheEnd_data();
+    void clipMarkIsRedAtTheEnd();
     void repeatedWritesDoNotRepaint();
 };
 
@@ -189,6 +191,39 @@ void TestMeterBar::overRangeIsMarked()
     auto over = makeBar();
     over->setBarValue(128);
     QVERIFY2(render(*full) != render(*over), "a value above the range looks different from 100");
+}
+
+void TestMeterBar::clipMarkIsRedAtTheEnd_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("fillCode");
+    QTest::newRow("a quiet bar") << 10 << 2;
+    QTest::newRow("a full bar") << 128 << 2;
+    QTest::newRow("a full red bar") << 128 << 1;
+}
+
+// The mark fills the bar's last few pixels in red, set off by a line in the text colour, whatever
+// the level and the fill; cleared, the bar draws as before.
+void TestMeterBar::clipMarkIsRedAtTheEnd()
+{
+    QFETCH(int, value);
+    QFETCH(int, fillCode);
+    auto bar = makeBar(fillCode);
+    bar->setBarValue(value);
+    const QImage plain = render(*bar);
+    bar->setClipMark(true);
+    QVERIFY(bar->clipMark());
+    QCOMPARE(bar->accessibleDescription(), QStringLiteral("Clipped"));
+    const QImage marked = render(*bar);
+    const QRect end(bar->width() - 8, 4, 5, bar->height() - 8);
+    QCOMPARE(countInRect(marked, end, qRgb(0xE0, 0x10, 0x10) & 0xFFFFFF), end.width() * end.height());
+    QVERIFY(countInRect(marked, QRect(bar->width() - 10, 4, 3, bar->height() - 8), 0xFFFFFF) > 0);
+    // Left of the mark nothing changed.
+    QCOMPARE(marked.copy(0, 0, bar->width() - 12, bar->height()), plain.copy(0, 0, bar->width() - 12, bar->height()));
+
+    bar->setClipMark(false);
+    QCOMPARE(render(*bar), plain);
+    QVERIFY(bar->accessibleDescription().isEmpty());
 }
 
 void TestMeterBar::repeatedWritesDoNotRepaint()

@@ -373,6 +373,8 @@ void TestRecordingEndToEnd::shownMeterReadsTheTake()
     QTRY_VERIFY2_WITH_TIMEOUT(tonePeak(), qPrintable(bars()), 5000);
     QVERIFY(meter->isOnTake());
     QCOMPARE(meterStreamCorked(), std::optional<bool>(true));
+    // A tone at half scale never clips.
+    QVERIFY(!bar0->clipMark() && !bar1->clipMark());
 
     s.window->button(QStringLiteral("Command3"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!meter->isOnTake(), 5000);

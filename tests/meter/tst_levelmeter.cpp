@@ -185,12 +185,14 @@ void TestLevelMeter::levelsOfTheInput_data()
     QTest::addColumn<bool>("square");
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
+    QTest::addColumn<bool>("clips");
 
     // 8-bit samples reach 127 above the centre and 128 below it. The tones are stereo, the same in
     // both channels: the meter shows them at their own level (a half-scale sine at 64 of 128) on
-    // every sound server, not 3 dB louder where the server's mono mix adds the channels.
-    QTest::newRow("full-scale square wave") << 1.0 << true << 127 << 128;
-    QTest::newRow("half-scale sine") << 0.5 << false << 62 << 66;
+    // every sound server, not 3 dB louder where the server's mono mix adds the channels. A wave on
+    // the rails marks the bars' ends as clipped.
+    QTest::newRow("full-scale square wave") << 1.0 << true << 127 << 128 << true;
+    QTest::newRow("half-scale sine") << 0.5 << false << 62 << 66 << false;
 }
 
 void TestLevelMeter::levelsOfTheInput()
@@ -200,6 +202,7 @@ void TestLevelMeter::levelsOfTheInput()
     QFETCH(bool, square);
     QFETCH(int, low);
     QFETCH(int, high);
+    QFETCH(bool, clips);
 
     const QString wav = tone(QString::number(amplitude) +
                                  (square ? QStringLiteral("-square.wav") : QStringLiteral("-sine.wav")),
@@ -215,6 +218,8 @@ void TestLevelMeter::levelsOfTheInput()
 
     QVERIFY(playInto(MeterSink, wav));
     QVERIFY(settlesBetween(rig, low, high));
+    QCOMPARE(rig.bar0.clipMark(), clips);
+    QCOMPARE(rig.bar1.clipMark(), clips);
 
     // When the tone ends the bars fall back to 0.
     QVERIFY(settlesBetween(rig, 0, 0));

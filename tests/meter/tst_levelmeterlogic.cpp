@@ -3,6 +3,7 @@
 // tst_levelmeter against the private sound server.
 #include "controls/meterbar.h"
 #include "meter/levelmeter.h"
+#include "platform/audio/meterpeak.h"
 #include "platform/audio/takemeterfeed.h"
 
 #include "fakes/fakepeakstream.h"
@@ -89,6 +90,7 @@ private slots:
     void restingMeterStillShowsEveryPeak();
     void recordingTakeFeedsTheBars();
     void takeNewsWakesARestingMeter();
+    void clipHoldsTheBarsEndsRed();
 };
 
 void TestLevelMeterLogic::ticksShowCompletedPeaks_data()
@@ -616,6 +618,49 @@ void TestLevelMeterLogic::takeNewsWakesARestingMeter()
     rig.stream->arrive(12);
     QTRY_COMPARE(rig.bar0->BarValue(), 12);
     rig.meter.followTake(nullptr);
+}
+
+// A block in which a sample reached full scale marks the end of both bars for two seconds, counted
+// again from every new clip; the bars show the level as before.
+void TestLevelMeterLogic::clipHoldsTheBarsEndsRed()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QTimer *hold = rig.meter.clipHoldTimer();
+    QVERIFY(!hold->isActive());
+
+    rig.stream->pending << (100 | MeterPeak::Clipped) << 20;
+    QCOMPARE(rig.tick(), QStringLiteral("100/20"));
+    QVERIFY(rig.bar0.clipMark());
+    QVERIFY(rig.bar1.clipMark());
+    QVERIFY(hold->isActive());
+    QCOMPARE(hold->interval(), LevelMeter::ClipHoldMs);
+    QCOMPARE(LevelMeter::ClipHoldMs, 2000);
+
+    // Quieter blocks leave the mark; only its time takes it off.
+    rig.stream->pending << 10;
+    QCOMPARE(rig.tick(), QStringLiteral("10/10"));
+    QVERIFY(rig.bar0.clipMark());
+    hold->setInterval(1);
+    hold->start();
+    QTRY_VERIFY(!rig.bar0.clipMark() && !rig.bar1.clipMark());
+    QVERIFY(!hold->isActive());
+
+    // A clip on the second bar's block marks both; a new clip starts the time again.
+    hold->setInterval(LevelMeter::ClipHoldMs);
+    rig.stream->pending << 5 << (128 | MeterPeak::Clipped);
+    QCOMPARE(rig.tick(), QStringLiteral("5/128"));
+    QVERIFY(rig.bar0.clipMark() && rig.bar1.clipMark());
+    QTest::qWait(20);
+    const int left = hold->remainingTime();
+    rig.stream->pending << (127 | MeterPeak::Clipped);
+    rig.tick();
+    QVERIFY(hold->remainingTime() > left);
+
+    // Hidden, the mark goes with the level.
+    rig.meter.setShown(false);
+    QVERIFY(!rig.bar0.clipMark() && !rig.bar1.clipMark());
+    QVERIFY(!hold->isActive());
 }
 
 QTEST_MAIN(TestLevelMeterLogic)

@@ -18,6 +18,8 @@ public:
     int channels() const { return m_channels; }
     bool isMixing() const { return m_channels > 1; }
     int inFrameBytes() const { return m_sampleBytes * m_channels; }
+    // Bytes of a frame held back from the last call, which the next call's output begins with.
+    int heldBytes() const { return m_partialSize; }
 
     // Mixes the whole frames of data, with the part of a frame held back from the last call in
     // front, into out (replacing its contents, keeping its capacity); a frame cut off at the end

@@ -8,6 +8,7 @@ void PeakBlocks::reset(int blockBytes)
     m_blockBytes = std::max(1, blockBytes);
     m_fill = 0;
     m_peakSoFar = 0;
+    m_clipped = false;
 }
 
 int PeakBlocks::blockPeak(const quint8 *data, int size)

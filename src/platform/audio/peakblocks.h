@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/audio/meterpeak.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
 
 // Cuts a run of 8-bit unsigned mono samples into blocks of a fixed size and gives the peak of every
-// block as soon as it is complete, however the sound arrives in pieces. Plain state, no locking: the
-// one who feeds it owns it.
+// block as soon as it is complete, however the sound arrives in pieces, with MeterPeak::Clipped
+// when noteClip() was called while it was being filled. Plain state, no locking: the one who feeds
+// it owns it.
 class PeakBlocks
 {
 public:
@@ -16,6 +19,9 @@ public:
     // complete, or complete forever).
     void reset(int blockBytes);
     int blockBytes() const { return m_blockBytes; }
+    // A sample of the sound about to be fed (or just fed) reached full scale: the block being
+    // filled, or the next to complete, carries MeterPeak::Clipped.
+    void noteClip() { m_clipped = true; }
 
     // Takes in size bytes and calls completed(peak) for every block they complete, oldest first. A
     // null data is a hole (time that passed without sound): it counts as size bytes of silence, which
@@ -34,9 +40,10 @@ public:
             m_fill += take;
             size -= std::size_t(take);
             if (m_fill == m_blockBytes) {
-                const int peak = m_peakSoFar;
+                const int peak = m_peakSoFar | (m_clipped ? MeterPeak::Clipped : 0);
                 m_fill = 0;
                 m_peakSoFar = 0;
+                m_clipped = false;
                 completed(peak);
             }
         }
@@ -50,4 +57,5 @@ private:
     int m_blockBytes = 800;
     int m_fill = 0;
     int m_peakSoFar = 0;
+    bool m_clipped = false;
 };

@@ -213,6 +213,8 @@ void PulsePeakStream::readAvailable()
         size_t size = 0;
         if (pa_stream_peek(m_stream, &data, &size) < 0 || size == 0)
             return;
+        if (data && MeterPeak::holdsFullScale(static_cast<const char *>(data), qint64(size), 8))
+            m_blocks.noteClip();
         if (!data) {
             // A hole counts as silence, in frames of the input.
             m_mixdown.dropPartialFrame();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <span>
+#include <vector>
 
 // The level meter's reading of a take while it records: the peaks of the take's own audio, in the
 // meter's blocks and units, so that the meter needs no capture of its own while the take's device
@@ -18,7 +19,8 @@
 // block is the same stretch of time at the take's rate, counted exactly, whatever the rate. The
 // take's channels are averaged into one as the meter's own capture does, and a peak is measured
 // as the meter measures it: the distance from the centre of the 8-bit sample (0 to 128), which for
-// 16-bit audio is the sample's high byte.
+// 16-bit audio is the sample's high byte, with MeterPeak::Clipped when a sample of any channel of the
+// block's frames reached full scale.
 //
 // Threads: the device calls begin(), add() and end() with its sound server lock held (add() on the
 // server's thread); the meter calls the rest on its own thread. Nothing here waits for sound.
@@ -46,6 +48,9 @@ public:
 
 private:
     void restartBlock();
+    // (Lock held, before the piece is mixed.) The output samples of the piece whose frames hold a
+    // full-scale sample, into m_clipSamples.
+    void findClips(const char *data, qint64 size);
 
     PeakQueue m_peaks;
     std::atomic<int> m_blockBytes{800};
@@ -58,6 +63,10 @@ private:
     qint64 m_blockUnits = 800LL * 44100; // a block, in units of 1/8000 of a take frame
     qint64 m_units = 0;                 // of the block being filled
     int m_peakSoFar = 0;
+    bool m_clipped = false;   // a full-scale sample came in for the block being filled
+    int m_oddByte = -1;       // the first byte of a 16-bit sample cut off by the last piece
+    std::vector<qint64> m_clipSamples; // of the piece being taken in, in order
+    bool m_clipHeld = false;  // the frame held back by the mixdown holds a full-scale sample
     int m_blockLooks = 0;     // the look the block being filled began in
     ChannelMixdown m_mixdown;
     QByteArray m_mixed;

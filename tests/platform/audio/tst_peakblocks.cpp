@@ -28,6 +28,8 @@ QByteArray take16(int frames, int channels, const QList<QPair<int, QByteArray>> 
     return bytes;
 }
 
+constexpr int C = MeterPeak::Clipped;
+
 QList<int> feedTake(TakeMeterFeed &feed, const QByteArray &take, int pieceBytes)
 {
     for (qsizetype at = 0; at < take.size(); at += pieceBytes)
@@ -50,6 +52,8 @@ private slots:
     void blockPeak();
     void cutting_data();
     void cutting();
+    void fullScale_data();
+    void fullScale();
 
     // The take's audio read as the meter reads its own capture.
     void takeFeedReadsLikeTheMeter_data();
@@ -82,8 +86,8 @@ void TestPeakBlocks::blockPeak()
 
 void TestPeakBlocks::cutting_data()
 {
-    // The pieces the sound arrives in: hex samples, "hole N" (N bytes the server had no sound for)
-    // or "reset N" (start over with blocks of N bytes).
+    // The pieces the sound arrives in: hex samples, "hole N" (N bytes the server had no sound for),
+    // "reset N" (start over with blocks of N bytes) or "clip" (a full-scale sample was seen).
     QTest::addColumn<int>("blockBytes");
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QList<int>>("peaks");
@@ -106,6 +110,11 @@ void TestPeakBlocks::cutting_data()
         << 0 << QStringList{"90 70"} << QList<int>{16, 16};
     QTest::newRow("100 ms at 8000 Hz")
         << 800 << QStringList{"hole 799", "a0", "hole 800"} << QList<int>{32, 0};
+    QTest::newRow("a clip marks the block being filled, and only that one")
+        << 4 << QStringList{"80 81", "clip", "80 80", "80 80 80 80"} << QList<int>{1 | C, 0};
+    QTest::newRow("a clip noted as a piece completes its block marks that block")
+        << 2 << QStringList{"80", "clip", "82 80 80"} << QList<int>{2 | C, 0};
+    QTest::newRow("a reset forgets the clip") << 2 << QStringList{"clip", "reset 2", "80 80"} << QList<int>{0};
 }
 
 void TestPeakBlocks::cutting()
@@ -122,12 +131,38 @@ void TestPeakBlocks::cutting()
             blocks.feed(nullptr, size_t(piece.mid(5).toInt()), collect);
         } else if (piece.startsWith(QStringLiteral("reset "))) {
             blocks.reset(piece.mid(6).toInt());
+        } else if (piece == QStringLiteral("clip")) {
+            blocks.noteClip();
         } else {
             const QByteArray data = QByteArray::fromHex(piece.toLatin1());
             blocks.feed(reinterpret_cast<const quint8 *>(data.constData()), size_t(data.size()), collect);
         }
     }
     QCOMPARE(completed, peaks);
+}
+
+void TestPeakBlocks::fullScale_data()
+{
+    QTest::addColumn<QByteArray>("pcm");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("full");
+
+    QTest::newRow("8 bits: 0") << QByteArray::fromHex("80 7f 00 80") << 8 << true;
+    QTest::newRow("8 bits: 255") << QByteArray::fromHex("ff") << 8 << true;
+    QTest::newRow("8 bits: 1 and 254 are not") << QByteArray::fromHex("01 fe 80") << 8 << false;
+    QTest::newRow("16 bits: 32767") << frame16({0, 32767}) << 16 << true;
+    QTest::newRow("16 bits: -32768") << frame16({-32768}) << 16 << true;
+    QTest::newRow("16 bits: 32766 and -32767 are not") << frame16({32766, -32767}) << 16 << false;
+    QTest::newRow("16 bits: a byte of 0xff alone is no sample") << QByteArray::fromHex("ff 00 7f") << 16 << false;
+    QTest::newRow("nothing") << QByteArray() << 16 << false;
+}
+
+void TestPeakBlocks::fullScale()
+{
+    QFETCH(QByteArray, pcm);
+    QFETCH(int, bits);
+    QFETCH(bool, full);
+    QCOMPARE(MeterPeak::holdsFullScale(pcm.constData(), pcm.size(), bits), full);
 }
 
 void TestPeakBlocks::takeFeedReadsLikeTheMeter_data()
@@ -145,9 +180,13 @@ void TestPeakBlocks::takeFeedReadsLikeTheMeter_data()
     QTest::newRow("stereo is the average of the channels, as the meter mixes it")
         << 44100 << 2 << take16(4410, 2, {{7, frame16({25600, -25600})}, {8, frame16({12800, 0})}})
         << QList<int>{25};
-    QTest::newRow("full scale either side and the smallest negative sample")
+    QTest::newRow("full scale either side, marked clipped, and the smallest negative sample")
         << 8000 << 1 << take16(3 * 800, 1, {{0, frame16({-32768})}, {800, frame16({32767})}, {1600, frame16({-1})}})
-        << QList<int>{128, 127, 1};
+        << QList<int>{128 | C, 127 | C, 1};
+    QTest::newRow("one level below full scale is not clipped")
+        << 8000 << 1 << take16(800, 1, {{5, frame16({32766})}}) << QList<int>{127};
+    QTest::newRow("a full-scale sample in one channel clips, though the average is half")
+        << 44100 << 2 << take16(4410, 2, {{10, frame16({32767, 0})}}) << QList<int>{64 | C};
     QTest::newRow("a sample below one step of 8 bits reads as silence")
         << 8000 << 1 << take16(800, 1, {{3, frame16({255})}}) << QList<int>{0};
     for (const auto &[index, peaks] : QList<QPair<int, QList<int>>>{{1102, {100, 0, 0}},
@@ -172,7 +211,7 @@ void TestPeakBlocks::takeFeedReadsLikeTheMeter()
         TakeMeterFeed feed;
         feed.setBlockBytes(800);
         feed.begin(WavFile::Format{rate, channels, 16});
-        QCOMPARE(feedTake(feed, take, piece), peaks);
+        QVERIFY2(feedTake(feed, take, piece) == peaks, qPrintable(QStringLiteral("in pieces of %1 bytes").arg(piece)));
     }
 }
 
