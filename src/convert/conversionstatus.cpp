@@ -17,6 +17,15 @@ void ConversionStatus::reset()
     m_visible[2] = m_visible[3] = false;
     m_fileButtons = false;
     m_progress = 0;
+    m_timeLeft.clear();
+    emit changed();
+}
+
+void ConversionStatus::setTimeLeft(const QString &timeLeft)
+{
+    if (timeLeft == m_timeLeft)
+        return;
+    m_timeLeft = timeLeft;
     emit changed();
 }
 

@@ -18,6 +18,9 @@ public:
     // disabled, no progress.
     void reset();
     void setProgress(int percent);
+    // What the encoder expects the conversion still to take ("0:42", "1:02:03"); empty when it has
+    // not said, or once it is done.
+    void setTimeLeft(const QString &timeLeft);
     // The MP3 path the hidden "File Location: " line would show (Label5).
     void setFileLocation(const QString &path);
     // The encoder finished and its MP3 is there: "Done", "Conversion Complete", file buttons on.
@@ -36,6 +39,7 @@ public:
     bool isLineVisible(int line) const;
     bool areFileButtonsEnabled() const;
     int progress() const;
+    QString timeLeft() const { return m_timeLeft; }
     QString fileLocation() const;
 
     static QString savingCompleteText();
@@ -55,5 +59,6 @@ private:
     bool m_visible[4] = {true, true, false, false};
     bool m_fileButtons = false;
     int m_progress = 0;
+    QString m_timeLeft;
     QString m_fileLocation;
 };

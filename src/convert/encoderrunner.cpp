@@ -32,6 +32,7 @@ struct EncoderRunner::Conversion {
     bool ended = false;
     bool ok = false;
     int progress = 0;
+    QString timeLeft; // the ETA of the encoder's last progress line
     QString errorLine;                 // the last line the encoder wrote that is not a progress line
     QByteArray pending;                // an unfinished line of its standard error
     std::unique_ptr<PcmPipeFeed> feed; // the input's audio, when it goes through a pipe
@@ -43,6 +44,14 @@ namespace {
 const QRegularExpression &progressPattern()
 {
     static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d{1,3})%\\)"));
+    return re;
+}
+
+// The last column of a progress line is the time the encoder expects still to need:
+// "...|   28.5x|    0:42 " or, for long files, "1:02:03".
+const QRegularExpression &timeLeftPattern()
+{
+    static const QRegularExpression re(QStringLiteral("\\|\\s*(\\d+:\\d{2}(?::\\d{2})?)\\s*$"));
     return re;
 }
 
@@ -317,10 +326,12 @@ void EncoderRunner::readEncoderOutput(int id)
         if (line.isEmpty())
             continue;
         const QRegularExpressionMatch m = progressPattern().match(line);
-        if (m.hasMatch())
+        if (m.hasMatch()) {
             c->progress = m.captured(1).toInt();
-        else
+            c->timeLeft = timeLeftPattern().match(line).captured(1);
+        } else {
             c->errorLine = line;
+        }
     }
     c->pending.remove(0, start);
     // A line that never ends is not kept growing.
@@ -354,6 +365,7 @@ void EncoderRunner::encoderEnded(int id, int exitCode, QProcess::ExitStatus stat
     } else {
         c->ok = true;
         c->progress = 100;
+        c->timeLeft.clear();
         c->errorLine.clear();
     }
     const bool ok = c->ok;
@@ -369,13 +381,16 @@ void EncoderRunner::encoderEnded(int id, int exitCode, QProcess::ExitStatus stat
 
 void EncoderRunner::updateProgress()
 {
-    int least = -1;
+    // Conversions running together: the one furthest behind speaks for all.
+    const Conversion *behind = nullptr;
     for (const auto &c : m_conversions) {
-        if (c->watched && (least < 0 || c->progress < least))
-            least = c->progress;
+        if (c->watched && (!behind || c->progress < behind->progress))
+            behind = c.get();
     }
-    if (least >= 0)
-        m_status->setProgress(least);
+    if (!behind)
+        return;
+    m_status->setProgress(behind->progress);
+    m_status->setTimeLeft(behind->ended ? QString() : behind->timeLeft);
 }
 
 void EncoderRunner::dropConversion(int id)

@@ -62,6 +62,11 @@ void Form1::refresh()
     m_label5->setText(m_status->fileLocation());
     m_label5->setAccessibleName(m_status->fileLocation());
     m_progress->setValue(m_status->progress());
+    // The encoder's own estimate of the time left, while it has one.
+    const QString left = m_status->timeLeft();
+    m_progress->setFormat(left.isEmpty() || m_status->progress() >= 100
+                              ? QStringLiteral("%p%")
+                              : QStringLiteral("%p% \u2013 %1 left").arg(left));
     m_listen->setEnabled(m_status->areFileButtonsEnabled());
     m_openLocation->setEnabled(m_status->areFileButtonsEnabled());
     if (isVisible()) {

@@ -364,6 +364,8 @@ void TestEncoderRunner::watchWaitsWhileTheEncoderRuns()
     QVERIFY(startSaveConversion(m_options->encoderPreset(), wav));
     // The encoder's own progress line reaches the window's progress bar.
     QTRY_COMPARE_WITH_TIMEOUT(m_runner->status()->progress(), 42, 30000);
+    // So does the time it expects still to need, the line's last column.
+    QCOMPARE(m_runner->status()->timeLeft(), QStringLiteral("0:01"));
     m_runner->Timer7Tick();
     m_runner->Timer7Tick();
     QCOMPARE(m_runner->status()->lineText(2),
@@ -377,6 +379,7 @@ void TestEncoderRunner::watchWaitsWhileTheEncoderRuns()
     m_runner->Timer7Tick();
     QCOMPARE(m_runner->status()->lineText(2), QStringLiteral("Currently converting Wav to MP3.........Done"));
     QCOMPARE(m_runner->status()->progress(), 100);
+    QVERIFY(m_runner->status()->timeLeft().isEmpty());
     QVERIFY(!QFile::exists(wav));
 }
 

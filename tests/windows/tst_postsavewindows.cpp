@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -83,6 +84,14 @@ void TestPostSaveWindows::conversionWindowFollowsItsModel()
 
     m_status.setProgress(37);
     QCOMPARE(window.progressBar()->value(), 37);
+    QCOMPARE(window.progressBar()->text(), u"37%"_s);
+    // With the encoder's estimate, the bar says how long it still takes.
+    m_status.setTimeLeft(u"1:05"_s);
+    QCOMPARE(window.progressBar()->text(), u"37% \u2013 1:05 left"_s);
+    if (const QString shots = qEnvironmentVariable("VORLIN_SCREENSHOTS"); !shots.isEmpty() && QDir().mkpath(shots))
+        window.grab().save(shots + u"/conversion-in-progress.png"_s);
+    m_status.setProgress(100);
+    QCOMPARE(window.progressBar()->text(), u"100%"_s);
 
     m_status.showDone();
     QCOMPARE(window.Label1()->text(), u"Currently converting Wav to MP3.........Done"_s);
@@ -97,6 +106,7 @@ void TestPostSaveWindows::conversionWindowFollowsItsModel()
     // The next conversion starts from the beginning again, in the same window.
     m_status.reset();
     QVERIFY(!window.Label2()->isVisible() && !window.XpBs2()->isEnabled());
+    QCOMPARE(window.progressBar()->text(), u"0%"_s);
     m_status.showFailed(u"Can't init infile"_s);
     QCOMPARE(window.Label1()->text(), u"Currently converting Wav to MP3.........Failed"_s);
     QCOMPARE(window.Label2()->text(), u"Can't init infile"_s);
