@@ -158,6 +158,7 @@ void Session::buildTakeWorkflow()
     m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
     m_takeLog = new TakeLog(m_recorder, m_options, m_services.programDir, this);
     m_takeLog->setEnabled(longRun.takeLog);
+    m_automation->setNamePattern(longRun.autosaveNamePattern);
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     // While a take records, the meter shows the take's own audio rather than capture it twice.

@@ -1,5 +1,7 @@
 #include "automation/automation.h"
 
+#include "automation/autosavename.h"
+
 #include "controls/lcddisplay.h"
 #include "core/recorder.h"
 #include "core/recorderhost.h"
@@ -89,10 +91,13 @@ void Automation::statusLine(int line, const QString &text, int rate)
     m_recorder->panel()->statusLine(line, text, rate);
 }
 
-QString Automation::autosavePath(qint64 number) const
+QString Automation::autosavePath(qint64 number, int attempt) const
 {
-    return m_options->textOption(Opt::AutosaveDir) + QStringLiteral("/autos") + QString::number(number) +
-           QStringLiteral(".wav");
+    QString name = AutosaveName::of(m_namePattern, m_recorder->takeStartTime(), number);
+    // A pattern without the number tells takes of the same second apart by a number of its own.
+    if (attempt > 0 && !m_namePattern.isEmpty() && !AutosaveName::numbers(m_namePattern))
+        name += u' ' + QString::number(attempt + 1);
+    return m_options->textOption(Opt::AutosaveDir) + u'/' + name + QStringLiteral(".wav");
 }
 
 QString Automation::counterText() const
@@ -185,9 +190,9 @@ void Automation::doautosavecheck()
 
 QString Automation::reserveAutosavePath(QString *problem)
 {
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         ++m_autosaveNumber;
-        const QString path = autosavePath(m_autosaveNumber);
+        const QString path = autosavePath(m_autosaveNumber, attempt);
         m_recorder->paths().LastSavedPath = path;
         const QFileInfo wav(path);
         const QFileInfo mp3(TakePaths::mp3PathFor(path));

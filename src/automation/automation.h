@@ -42,7 +42,12 @@ public:
     // The number of the last autosave since start-up (0 before the first). Numbers whose WAV or MP3
     // file is in the autosave folder already are passed over, so an autosave never replaces a file.
     qint64 autosaveNumber() const { return m_autosaveNumber; }
-    QString autosavePath(qint64 number) const;
+    // The autosave folder's file for the take with that number: "autos<number>.wav", or named by
+    // the pattern (AutosaveName) from the take's start; attempt counts the names already found
+    // taken for this take.
+    QString autosavePath(qint64 number, int attempt = 0) const;
+    // The user settings' pattern for autosaved names; empty: "autos<number>".
+    void setNamePattern(const QString &pattern) { m_namePattern = pattern; }
     QString counterText() const;
 
     // At exit: none of the automation's timers fires again.
@@ -77,6 +82,7 @@ private:
 
     // Wide enough never to wrap, however many takes a run makes.
     qint64 m_autosaveNumber = 0;
+    QString m_namePattern;
     int m_takeNumber = 1;
 
     // Timer4, every 1 s from the window's creation and while recording: the autostop check of the

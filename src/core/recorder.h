@@ -116,6 +116,8 @@ public:
 
     QString RecorderState() const { return m_mode; }
     QString elapsedText() const { return m_elapsedText; }
+    // When the last take started (to the second), invalid before the first.
+    QDateTime takeStartTime() const { return m_startTime; }
     // The take's size in megabytes as the device counts it now (as the last poll read it, for a device
     // that must be polled).
     QString sizeText() const;

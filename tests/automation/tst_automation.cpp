@@ -1,3 +1,4 @@
+#include "automation/autosavename.h"
 #include "fakes/journal.h"
 #include "fakes/recorderrig.h"
 #include "platform/audio/mcicommand.h"
@@ -32,6 +33,10 @@ private slots:
     void unwritableAutosaveFolderKeepsTheTakeAndEndsTheRun();
     void autosaveNeverReplacesAFile_data();
     void autosaveNeverReplacesAFile();
+    void namePatterns_data();
+    void namePatterns();
+    void patternNamesTheTakesAndNeverReplacesAFile_data();
+    void patternNamesTheTakesAndNeverReplacesAFile();
     void twoRecordersOnOneFolderTakeTwoNames();
     void failedAutosaveLeavesNoEmptyFile();
     void autosaveConvertsAtTheChosenQuality();
@@ -572,6 +577,85 @@ void TestAutomation::autosaveNeverReplacesAFile()
     }
     QVERIFY(rig.prompts.asked.isEmpty());
     QCOMPARE(rig.status2(), QStringLiteral(" File Was Autosaved"));
+}
+
+void TestAutomation::namePatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name"); // of take 7, started 2026-12-03 09:05:04
+
+    QTest::newRow("no pattern: the numbered name") << QString() << "autos7";
+    QTest::newRow("date and time") << "%Y-%m-%d %H-%M-%S" << "2026-12-03 09-05-04";
+    QTest::newRow("a name and the number") << "Night show %n" << "Night show 7";
+    QTest::newRow("everything at once") << "%Y%m%d-%H%M%S-%n" << "20261203-090504-7";
+    QTest::newRow("a percent sign, and fields it does not know")
+        << "100%% live %q %" << "100% live %q %";
+    QTest::newRow("characters a file system refuses") << "a/b\\c:d*e?f\"g<h>i|j\tk" << "a-b-c-d-e-f-g-h-i-j-k";
+    QTest::newRow("a time with colons") << "%H:%M" << "09-05";
+    QTest::newRow("spaces and dots at the ends go") << " . take %n. " << "take 7";
+    QTest::newRow("nothing left: the numbered name") << " .. " << "autos7";
+    QTest::newRow("a folder up is no name") << ".." << "autos7";
+    QTest::newRow("too long: cut to whole characters")
+        << QString(150, u'\u00e9') << QString(100, u'\u00e9');
+}
+
+void TestAutomation::namePatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    const QDateTime start(QDate(2026, 12, 3), QTime(9, 5, 4));
+    QCOMPARE(AutosaveName::of(pattern, start, 7), name);
+}
+
+void TestAutomation::patternNamesTheTakesAndNeverReplacesAFile_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("present"); // in the autosave folder before the run
+    QTest::addColumn<QStringList>("saved");   // two takes, the second started a minute later
+
+    QTest::newRow("by the start time")
+        << "%Y-%m-%d %H-%M-%S" << QStringList{} << QStringList{"2026-01-01 12-00-00.wav", "2026-01-01 12-01-00.wav"};
+    QTest::newRow("a name that is there gets a number of its own")
+        << "%Y-%m-%d %H-%M" << QStringList{"2026-01-01 12-00.wav", "2026-01-01 12-00 2.mp3"}
+        << QStringList{"2026-01-01 12-00 3.wav", "2026-01-01 12-01.wav"};
+    QTest::newRow("with the number, the numbering rule: a number whose WAV or MP3 is there is passed over")
+        << "show-%n" << QStringList{"show-1.wav", "show-2.mp3"} << QStringList{"show-3.wav", "show-4.wav"};
+}
+
+// A pattern from the user settings names the autosaves; a file already there is never replaced.
+void TestAutomation::patternNamesTheTakesAndNeverReplacesAFile()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, saved);
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.set(Opt::Autosave, 1);
+    rig.automation->setNamePattern(pattern);
+    const QDir folder(rig.dir.filePath(QStringLiteral("autosave")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    for (const QString &name : present) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier take");
+    }
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        rig.recorder->dorecord();
+        rig.clock.advance(30);
+        rig.recorder->dostop();
+        rig.settle();
+        rig.clock.advance(30);
+    }
+    QStringList expected;
+    for (const QString &name : saved)
+        expected << folder.filePath(name);
+    QCOMPARE(rig.mci.savedPaths, expected);
+    for (const QString &name : present) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("an earlier take"));
+    }
+    QVERIFY(rig.prompts.asked.isEmpty());
 }
 
 void TestAutomation::twoRecordersOnOneFolderTakeTwoNames()

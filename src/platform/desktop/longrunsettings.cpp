@@ -39,5 +39,9 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
     s.deadAirDelaySeconds =
         readNumber(settings, QStringLiteral("DeadAirDelaySeconds"), s.deadAirDelaySeconds, 0.5, 86400.0);
     s.takeLog = readBool(settings, QStringLiteral("TakeLog"), s.takeLog);
+    // An INI value with a comma that is not in quotes reads as a list.
+    const QVariant pattern = settings.value(kSection, QStringLiteral("AutosaveNamePattern"), QString());
+    s.autosaveNamePattern = pattern.userType() == QMetaType::QStringList ? pattern.toStringList().join(u", ")
+                                                                          : pattern.toString();
     return s;
 }

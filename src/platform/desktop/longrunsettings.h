@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class UserSettings;
 
 // The user's settings for long and unattended recording, in the per-user settings (section
@@ -14,6 +16,8 @@ struct LongRunSettings {
     double deadAirDelaySeconds = 30.0;
     // "TakeLog": a line in takes.log for every take that is stopped.
     bool takeLog = true;
+    // "AutosaveNamePattern": the names of autosaved takes (see AutosaveName); empty, "autosN".
+    QString autosaveNamePattern;
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);

@@ -99,37 +99,44 @@ void TestTakeLevels::settingsAsStored_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("expected"); // rf64 / deadair / threshold / delay / log, as read
+    QTest::addColumn<QString>("expected"); // rf64 / deadair / threshold / delay / log | name pattern, as read
     QTest::newRow("nothing stored: all on, -60 dBFS, 30 s") << ""
                                                             << ""
-                                                            << "1 1 -60 30 1";
+                                                            << "1 1 -60 30 1|";
     QTest::newRow("RF64 off") << "LargeTakesAsRf64"
                               << "false"
-                              << "0 1 -60 30 1";
+                              << "0 1 -60 30 1|";
     QTest::newRow("warning off as 0") << "DeadAirWarning"
                                       << "0"
-                                      << "1 0 -60 30 1";
+                                      << "1 0 -60 30 1|";
     QTest::newRow("log off as off") << "TakeLog"
                                     << "off"
-                                    << "1 1 -60 30 0";
+                                    << "1 1 -60 30 0|";
     QTest::newRow("a word it does not know keeps the default") << "TakeLog"
                                                                << "maybe"
-                                                               << "1 1 -60 30 1";
+                                                               << "1 1 -60 30 1|";
     QTest::newRow("threshold") << "DeadAirThresholdDb"
                                << "-45.5"
-                               << "1 1 -45.5 30 1";
+                               << "1 1 -45.5 30 1|";
     QTest::newRow("threshold above full scale") << "DeadAirThresholdDb"
                                                 << "3"
-                                                << "1 1 -60 30 1";
+                                                << "1 1 -60 30 1|";
     QTest::newRow("shortened delay") << "DeadAirDelaySeconds"
                                      << "2"
-                                     << "1 1 -60 2 1";
+                                     << "1 1 -60 2 1|";
     QTest::newRow("delay of no time") << "DeadAirDelaySeconds"
                                       << "0"
-                                      << "1 1 -60 30 1";
+                                      << "1 1 -60 30 1|";
     QTest::newRow("delay not a number") << "DeadAirDelaySeconds"
                                         << "soon"
-                                        << "1 1 -60 30 1";
+                                        << "1 1 -60 30 1|";
+    QTest::newRow("a name pattern") << "AutosaveNamePattern"
+                                    << "%Y-%m-%d %H-%M-%S"
+                                    << "1 1 -60 30 1|%Y-%m-%d %H-%M-%S";
+    // Unquoted in the INI file, a pattern with a comma reads as a list.
+    QTest::newRow("a name pattern with a comma") << "AutosaveNamePattern"
+                                                 << "list:Show,%n"
+                                                 << "1 1 -60 30 1|Show, %n";
 }
 
 void TestTakeLevels::settingsAsStored()
@@ -139,14 +146,17 @@ void TestTakeLevels::settingsAsStored()
     QFETCH(QString, expected);
     FakeUserSettings store;
     if (!key.isEmpty())
-        store.values.insert(QStringLiteral("Recording/") + key, value);
+        store.values.insert(QStringLiteral("Recording/") + key,
+                            value.startsWith(QLatin1String("list:")) ? QVariant(value.mid(5).split(u','))
+                                                                     : QVariant(value));
     const LongRunSettings s = LongRunSettings::read(store);
-    const QString read = QStringLiteral("%1 %2 %3 %4 %5")
+    const QString read = QStringLiteral("%1 %2 %3 %4 %5|")
                              .arg(int(s.largeTakes))
                              .arg(int(s.deadAirWarning))
                              .arg(s.deadAirThresholdDb)
                              .arg(s.deadAirDelaySeconds)
-                             .arg(int(s.takeLog));
+                             .arg(int(s.takeLog)) +
+                         s.autosaveNamePattern;
     QCOMPARE(read, expected);
 }
 
