@@ -149,8 +149,6 @@ int main(int argc, char **argv)
     QtSystemTray tray;
     PulseSoundPlayer soundPlayer;
 
-    device.setLargeTakesAllowed(LongRunSettings::read(userSettings).largeTakes);
-
     SessionServices services;
     services.device = &device;
     services.prompts = &prompts;

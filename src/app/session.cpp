@@ -44,6 +44,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -112,6 +113,9 @@ void Session::buildOptions()
     optionsServices.desktop = m_services.desktop;
     optionsServices.userSettings = m_services.userSettings;
     optionsServices.programDir = m_services.programDir;
+    optionsServices.nextAutosaveName = [this](const QString &pattern) {
+        return m_automation ? QFileInfo(m_automation->nextAutosavePath(pattern)).fileName() : QString();
+    };
     optionsServices.panel = statusPanel();
     optionsServices.bar0 = bar(0);
     optionsServices.bar1 = bar(1);
@@ -121,6 +125,7 @@ void Session::buildOptions()
     connect(m_optionsWindow.data(), &OptionsWindow::liveUpdateRequested, this,
             &Session::showUpdateCheckWindow);
     m_optionsWindow->setCommandAvailable(OptionsWindow::Command::LiveUpdate, true);
+    connect(m_optionsWindow.data(), &OptionsWindow::userSettingsChanged, this, &Session::applyLongRunSettings);
     connect(m_optionsWindow.data(), &OptionsWindow::sourceWizardRequested, this, &Session::showSourceWizard);
     m_optionsWindow->setCommandAvailable(OptionsWindow::Command::SourceWizard, true);
     connect(m_optionsWindow.data(), &OptionsWindow::profileWizardRequested, this, &Session::showSetupWizard);
@@ -150,15 +155,10 @@ void Session::buildTakeWorkflow()
         m_services.prompts, m_services.desktop, m_recorderSettings.get(), this, &m_recorder->paths(), this);
     m_recoveryOffer->setSaveFolders(m_saveFolders.get());
 
-    const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
     m_deadAir = new DeadAirWatch(m_recorder, m_services.device, statusPanel(), m_services.tray,
                                  m_services.clock, this);
-    m_deadAir->setEnabled(longRun.deadAirWarning);
-    m_deadAir->setThresholdDb(longRun.deadAirThresholdDb);
-    m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
     m_takeLog = new TakeLog(m_recorder, m_options, m_services.programDir, this);
-    m_takeLog->setEnabled(longRun.takeLog);
-    m_automation->setNamePattern(longRun.autosaveNamePattern);
+    applyLongRunSettings();
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     // While a take records, the meter shows the take's own audio rather than capture it twice.
@@ -170,6 +170,17 @@ void Session::buildTakeWorkflow()
                    const LcdDisplay *lcd1, QWidget *owner) {
                 Form1::showModalWithClickSounds(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
             });
+}
+
+void Session::applyLongRunSettings()
+{
+    const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
+    m_services.device->setLargeTakesAllowed(longRun.largeTakes);
+    m_deadAir->setEnabled(longRun.deadAirWarning);
+    m_deadAir->setThresholdDb(longRun.deadAirThresholdDb);
+    m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
+    m_takeLog->setEnabled(longRun.takeLog);
+    m_automation->setNamePattern(longRun.autosaveNamePattern);
 }
 
 void Session::buildTools()

@@ -162,6 +162,8 @@ private:
     void buildOptions();
     void buildTakeWorkflow();
     void buildTools();
+    // The More tab's settings (LongRunSettings), from the user settings to what they govern.
+    void applyLongRunSettings();
     void connectButtons();
     void connectDesktopControls();
     void startClocks();

@@ -93,11 +93,34 @@ void Automation::statusLine(int line, const QString &text, int rate)
 
 QString Automation::autosavePath(qint64 number, int attempt) const
 {
-    QString name = AutosaveName::of(m_namePattern, m_recorder->takeStartTime(), number);
+    return autosavePathFor(m_namePattern, m_recorder->takeStartTime(), number, attempt);
+}
+
+QString Automation::autosavePathFor(const QString &pattern, const QDateTime &start, qint64 number, int attempt) const
+{
+    QString name = AutosaveName::of(pattern, start, number);
     // A pattern without the number tells takes of the same second apart by a number of its own.
-    if (attempt > 0 && !m_namePattern.isEmpty() && !AutosaveName::numbers(m_namePattern))
+    if (attempt > 0 && !pattern.isEmpty() && !AutosaveName::numbers(pattern))
         name += u' ' + QString::number(attempt + 1);
     return m_options->textOption(Opt::AutosaveDir) + u'/' + name + QStringLiteral(".wav");
+}
+
+bool Automation::isTaken(const QString &path)
+{
+    const QFileInfo wav(path);
+    const QFileInfo mp3(TakePaths::mp3PathFor(path));
+    return wav.exists() || wav.isSymLink() || mp3.exists() || mp3.isSymLink();
+}
+
+QString Automation::nextAutosavePath(const QString &pattern, const QDateTime &start) const
+{
+    qint64 number = m_autosaveNumber;
+    for (int attempt = 0;; ++attempt) {
+        const QString path = autosavePathFor(pattern, start, ++number, attempt);
+        // However full the folder, the example comes at once.
+        if (!isTaken(path) || attempt >= 1000)
+            return path;
+    }
 }
 
 QString Automation::counterText() const
@@ -194,9 +217,7 @@ QString Automation::reserveAutosavePath(QString *problem)
         ++m_autosaveNumber;
         const QString path = autosavePath(m_autosaveNumber, attempt);
         m_recorder->paths().LastSavedPath = path;
-        const QFileInfo wav(path);
-        const QFileInfo mp3(TakePaths::mp3PathFor(path));
-        if (wav.exists() || wav.isSymLink() || mp3.exists() || mp3.isSymLink())
+        if (isTaken(path))
             continue;
         // Created empty at once, so that another Vorlin saving into the same folder cannot take the
         // name between this look and the save; the save replaces it whole.

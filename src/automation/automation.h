@@ -2,6 +2,7 @@
 
 #include "core/takeautomation.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -48,6 +49,9 @@ public:
     QString autosavePath(qint64 number, int attempt = 0) const;
     // The user settings' pattern for autosaved names; empty: "autos<number>".
     void setNamePattern(const QString &pattern) { m_namePattern = pattern; }
+    // Where the next autosave would go with that pattern for a take started at start (now when
+    // not given), passing over the names that are taken: an example, nothing is reserved.
+    QString nextAutosavePath(const QString &pattern, const QDateTime &start = QDateTime::currentDateTime()) const;
     QString counterText() const;
 
     // At exit: none of the automation's timers fires again.
@@ -83,6 +87,10 @@ private:
     // Wide enough never to wrap, however many takes a run makes.
     qint64 m_autosaveNumber = 0;
     QString m_namePattern;
+
+    QString autosavePathFor(const QString &pattern, const QDateTime &start, qint64 number, int attempt) const;
+    // A WAV or its MP3 is there under that name (a link too, even one that leads nowhere).
+    static bool isTaken(const QString &path);
     int m_takeNumber = 1;
 
     // Timer4, every 1 s from the window's creation and while recording: the autostop check of the

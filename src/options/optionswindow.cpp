@@ -6,6 +6,7 @@
 #include "core/statuspanel.h"
 #include "options/directorylist.h"
 #include "options/helppage.h"
+#include "options/moreoptionstab.h"
 #include "options/optionsformstate.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
@@ -78,6 +79,9 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
                         buildTimedRecordTab(), buildUnattendedTab(), buildProfilesTab()};
     for (int i = 0; i < int(std::size(pages)); ++i)
         m_tabs->addTab(pages[i], captions.at(i));
+    m_more = new MoreOptionsTab(m_s.userSettings, m_s.nextAutosaveName);
+    m_tabs->addTab(m_more, MoreOptionsTab::caption());
+    connect(m_more, &MoreOptionsTab::changed, this, &OptionsWindow::userSettingsChanged);
 
     QAbstractButton *close = commandButton(C::CloseButton, QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this, [this] {
@@ -108,7 +112,11 @@ OptionsWindow::OptionsWindow(const OptionsWindowServices &services, QWidget *par
     sync();
 }
 
-OptionsWindow::~OptionsWindow() = default;
+OptionsWindow::~OptionsWindow()
+{
+    // A pattern still being typed is kept as the window goes, but nobody is told any more.
+    m_more->disconnect(this);
+}
 
 // The accessible name is the tooltip where the control has one, else its caption.
 template <typename W> W *OptionsWindow::named(W *widget, OptionsControl name, const QString &accessibleName)
@@ -779,6 +787,7 @@ void OptionsWindow::showEvent(QShowEvent *event)
     // Volumes come and go while the window is hidden.
     m_s.store->refreshDrives();
     sync();
+    m_more->reload();
 }
 
 void OptionsWindow::closeEvent(QCloseEvent *event)

@@ -10,11 +10,13 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 class DesktopServices;
 class DirectoryList;
 class MeterBar;
+class MoreOptionsTab;
 class OptionsFormState;
 class OptionsStore;
 class Prompts;
@@ -40,6 +42,8 @@ struct OptionsWindowServices {
     DesktopServices *desktop = nullptr;
     UserSettings *userSettings = nullptr;
     QString programDir;
+    // The file name the next autosave would get with a name pattern (the More tab's example).
+    std::function<QString(const QString &pattern)> nextAutosaveName;
     StatusPanel *panel = nullptr;
     MeterBar *bar0 = nullptr;
     MeterBar *bar1 = nullptr;
@@ -65,8 +69,9 @@ public:
     ~OptionsWindow() override;
 
     // "Autostop", "Autosave", "Startup", "Color Scheme", "Quality / Filetype", "General ",
-    // "Timed Record", "Unattended ", "Profiles".
+    // "Timed Record", "Unattended ", "Profiles"; after them Vorlin's own "More" (moreTab()).
     static QStringList tabCaptions();
+    MoreOptionsTab *moreTab() const { return m_more; }
     QTabWidget *tabs() const { return m_tabs; }
 
     // A control by its name; control<QSlider>(OptionsControl::HScroll100) is null only for a
@@ -95,6 +100,8 @@ signals:
     void profileWizardRequested(int tab);
     // "Load Existing Profile" with the profile the user chose.
     void loadProfileRequested(const QString &path);
+    // A setting of the More tab was changed and stored in the user settings.
+    void userSettingsChanged();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -136,6 +143,7 @@ private:
     bool m_syncing = false;
 
     QTabWidget *m_tabs = nullptr;
+    MoreOptionsTab *m_more = nullptr;
     QHash<OptionsControl, QWidget *> m_controls;
     QList<std::pair<QCheckBox *, OptionKey>> m_ticks;
     QSlider *m_hscroll100 = nullptr;

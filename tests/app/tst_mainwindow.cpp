@@ -11,6 +11,7 @@
 #include "fakes/fakemixer.h"
 #include "fakes/mainwindowrig.h"
 #include "meter/levelmeter.h"
+#include "options/moreoptionstab.h"
 #include "options/optionsformstate.h"
 #include "options/optionsstore.h"
 #include "options/optionswindow.h"
@@ -29,6 +30,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -139,6 +142,7 @@ private slots:
     void shownWindowTakesTheDesignSizes();
     void everyButtonAnswersTheKeyboard();
     void positionOffEveryScreenIsBroughtBack();
+    void moreTabSettingsApplyAtOnce();
     void dialogsKeepTheDesktopLook();
 };
 
@@ -235,6 +239,39 @@ void TestMainWindow::positionOffEveryScreenIsBroughtBack()
                             .arg(w->window()->y())
                             .arg(screen.width())
                             .arg(screen.height())));
+}
+
+// What the More tab changes takes effect at once: the next autosave takes the name pattern (shown
+// beforehand as the example), and a take log switched off logs nothing.
+void TestMainWindow::moreTabSettingsApplyAtOnce()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    OptionsStore *o = w->options();
+    const QString folder = rig.dir.filePath(QStringLiteral("autosave"));
+    o->setOption(Opt::AutosaveDir, folder);
+    o->setOption(Opt::Autosave, 1);
+    o->setOption(Opt::AutoConvertMp3, 0);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(rig.writeFile(QStringLiteral("autosave/Show 1.wav"), "an earlier take"));
+
+    w->optionsWindow()->showTab(9);
+    MoreOptionsTab *more = w->optionsWindow()->moreTab();
+    auto *pattern = more->findChild<QLineEdit *>(QStringLiteral("AutosaveNamePattern"));
+    pattern->setText(QStringLiteral("Show %n"));
+    emit pattern->textEdited(pattern->text());
+    emit pattern->editingFinished();
+    QCOMPARE(more->findChild<QLabel *>(QStringLiteral("NextAutosaveName"))->text(),
+             QStringLiteral("Next autosave: Show 2.wav"));
+    more->findChild<QCheckBox *>(QStringLiteral("TakeLog"))->click();
+    w->optionsWindow()->hide();
+
+    w->button(QStringLiteral("Command2"))->click();
+    rig.clock.advance(5);
+    w->button(QStringLiteral("Command3"))->click();
+    QCOMPARE(rig.mci.savedPaths, QStringList{folder + QStringLiteral("/Show 2.wav")});
+    QVERIFY(rig.file(QStringLiteral("takes.log")).isEmpty());
+    QCOMPARE(rig.file(QStringLiteral("autosave/Show 1.wav")), QByteArray("an earlier take"));
 }
 
 void TestMainWindow::exitButtonWritesBothFilesTwice()

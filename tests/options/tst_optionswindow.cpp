@@ -13,6 +13,7 @@
 #include "options/optionsformstate.h"
 #include "options/optionspresenter.h"
 #include "options/optionsstore.h"
+#include "options/moreoptionstab.h"
 #include "options/optionswindow.h"
 #include "options/timedrecording.h"
 #include "platform/bgrcolor.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSortFilterProxyModel>
@@ -105,6 +107,9 @@ struct Rig {
         s.panel = &panel;
         s.bar0 = &bar0;
         s.bar1 = &bar1;
+        s.nextAutosaveName = [](const QString &pattern) -> QString {
+            return (pattern.isEmpty() ? u"autos1"_s : pattern) + u".wav"_s;
+        };
         window = std::make_unique<OptionsWindow>(s);
         store->load();
     }
@@ -170,6 +175,7 @@ class TestOptionsWindow : public QObject
 
 private slots:
     void tabsInOrderWithTheirCaptions();
+    void moreTabKeepsTheUserSettings();
     void showingAndHidingKeepsState();
     void closingWritesTheOptionsFile_data();
     void closingWritesTheOptionsFile();
@@ -199,16 +205,86 @@ private slots:
     void buttonsAreSkinned();
 };
 
+// The More tab shows the user settings beyond the nine tabs and stores each change at once: only
+// the setting changed, then news of it.
+void TestOptionsWindow::moreTabKeepsTheUserSettings()
+{
+    Rig r;
+    r.settings.values.insert(u"Recording/DeadAirThresholdDb"_s, u"-50"_s);
+    r.show(9);
+    MoreOptionsTab *more = r.window->moreTab();
+    QVERIFY(more->isVisible());
+    const auto box = [&](const char *name) { return more->findChild<QCheckBox *>(QString::fromLatin1(name)); };
+    const auto number = [&](const char *name) {
+        return more->findChild<QDoubleSpinBox *>(QString::fromLatin1(name));
+    };
+    auto *pattern = more->findChild<QLineEdit *>(u"AutosaveNamePattern"_s);
+    auto *example = more->findChild<QLabel *>(u"NextAutosaveName"_s);
+    QVERIFY(box("LargeTakesAsRf64") && box("TakeLog") && box("DeadAirWarning") && pattern && example);
+    QVERIFY(box("LargeTakesAsRf64")->isChecked());
+    QVERIFY(box("TakeLog")->isChecked());
+    QVERIFY(box("DeadAirWarning")->isChecked());
+    QCOMPARE(number("DeadAirThresholdDb")->value(), -50.0);
+    QCOMPARE(number("DeadAirDelaySeconds")->value(), 30.0);
+    QVERIFY(pattern->text().isEmpty());
+    QCOMPARE(example->text(), u"Next autosave: autos1.wav"_s);
+    for (QWidget *w : more->findChildren<QWidget *>()) {
+        // (A spin box's own text field speaks for it.)
+        if (w->objectName().startsWith(u"qt_"_s))
+            continue;
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QDoubleSpinBox *>(w))
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+
+    QSignalSpy changed(r.window.get(), &OptionsWindow::userSettingsChanged);
+    const QHash<QString, QVariant> before = r.settings.values;
+    box("TakeLog")->click();
+    QCOMPARE(changed.size(), 1);
+    QHash<QString, QVariant> expected = before;
+    expected.insert(u"Recording/TakeLog"_s, false);
+    QCOMPARE(r.settings.values, expected);
+
+    // Without the warning its two numbers have nothing to say.
+    box("DeadAirWarning")->click();
+    QVERIFY(!number("DeadAirThresholdDb")->isEnabled());
+    box("DeadAirWarning")->click();
+    QVERIFY(number("DeadAirThresholdDb")->isEnabled());
+    number("DeadAirDelaySeconds")->setValue(5);
+    QCOMPARE(r.settings.values.value(u"Recording/DeadAirDelaySeconds"_s).toDouble(), 5.0);
+    QCOMPARE(changed.size(), 4);
+
+    // The example follows the typing; the pattern is stored when the typing is done.
+    pattern->setFocus();
+    QTest::keyClicks(pattern, u"%Y %n"_s);
+    QCOMPARE(example->text(), u"Next autosave: %Y %n.wav"_s);
+    QVERIFY(!r.settings.values.contains(u"Recording/AutosaveNamePattern"_s));
+    QTest::keyClick(pattern, Qt::Key_Return);
+    QCOMPARE(r.settings.values.value(u"Recording/AutosaveNamePattern"_s).toString(), u"%Y %n"_s);
+    QCOMPARE(changed.size(), 5);
+    if (const QString shots = qEnvironmentVariable("VORLIN_SCREENSHOTS"); !shots.isEmpty() && QDir().mkpath(shots))
+        r.window->grab().save(shots + u"/options-more.png"_s);
+
+    // Shown again, it reads the user settings anew.
+    r.window->hide();
+    r.settings.values.insert(u"Recording/LargeTakesAsRf64"_s, u"false"_s);
+    r.show(9);
+    QVERIFY(!box("LargeTakesAsRf64")->isChecked());
+    QCOMPARE(changed.size(), 5);
+}
+
 void TestOptionsWindow::tabsInOrderWithTheirCaptions()
 {
     Rig r;
     QCOMPARE(r.window->windowTitle(), u"Options"_s);
-    QCOMPARE(r.window->tabs()->count(), 9);
+    // The nine tabs, then Vorlin's own.
+    QCOMPARE(r.window->tabs()->count(), 10);
     const QStringList captions{u"Autostop"_s,     u"Autosave"_s,           u"Startup"_s,
                                u"Color Scheme"_s, u"Quality / Filetype"_s, u"General "_s,
-                               u"Timed Record"_s, u"Unattended "_s,        u"Profiles"_s};
-    for (int i = 0; i < 9; ++i)
+                               u"Timed Record"_s, u"Unattended "_s,        u"Profiles"_s,
+                               u"More"_s};
+    for (int i = 0; i < 10; ++i)
         QCOMPARE(r.window->tabs()->tabText(i), captions.at(i));
+    QCOMPARE(r.window->tabs()->widget(9), r.window->moreTab());
     QVERIFY(!r.window->isVisible());
     QVERIFY(!r.window->isModal());
     QCOMPARE(r.get<QAbstractButton>(C::CloseButton)->text(), u"Close"_s);

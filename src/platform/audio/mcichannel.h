@@ -59,4 +59,7 @@ public:
     // The peaks of the take's audio while a capture runs, in the level meter's blocks, for the meter
     // to show instead of capturing the same input a second time; nullptr when the device has none.
     virtual TakeMeterFeed *meterFeed() { return nullptr; }
+    // Whether a take may grow past the 4 GiB of a plain WAV file (saved as RF64 then); a device
+    // that cannot tell ignores it.
+    virtual void setLargeTakesAllowed(bool allowed) { (void)allowed; }
 };

@@ -65,7 +65,7 @@ public:
 
     // Whether a take may grow past the 4 GiB of a plain WAV file (it is then saved as RF64); when
     // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
-    void setLargeTakesAllowed(bool allowed) { m_largeTakes = allowed; }
+    void setLargeTakesAllowed(bool allowed) override { m_largeTakes = allowed; }
     // The most audio a take may hold, in whole frames of format.
     qint64 takeLimit(const WavFile::Format &format) const;
 

@@ -45,3 +45,19 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
                                                                           : pattern.toString();
     return s;
 }
+
+void LongRunSettings::write(UserSettings &settings, const LongRunSettings *before) const
+{
+    const auto put = [&](const char *key, const auto &value, const auto &old) {
+        if (!before || value != old)
+            settings.setValue(kSection, QString::fromLatin1(key), value);
+    };
+    const LongRunSettings none;
+    const LongRunSettings &was = before ? *before : none;
+    put("LargeTakesAsRf64", largeTakes, was.largeTakes);
+    put("DeadAirWarning", deadAirWarning, was.deadAirWarning);
+    put("DeadAirThresholdDb", deadAirThresholdDb, was.deadAirThresholdDb);
+    put("DeadAirDelaySeconds", deadAirDelaySeconds, was.deadAirDelaySeconds);
+    put("TakeLog", takeLog, was.takeLog);
+    put("AutosaveNamePattern", autosaveNamePattern, was.autosaveNamePattern);
+}

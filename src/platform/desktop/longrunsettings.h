@@ -21,4 +21,8 @@ struct LongRunSettings {
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);
+    // Stores those that differ from before (every one without it).
+    void write(UserSettings &settings, const LongRunSettings *before = nullptr) const;
+
+    friend bool operator==(const LongRunSettings &, const LongRunSettings &) = default;
 };

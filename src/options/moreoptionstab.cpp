@@ -1,0 +1,137 @@
+#include "options/moreoptionstab.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *objectName, const QString &accessibleName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    widget->setAccessibleName(accessibleName);
+    widget->setToolTip(accessibleName);
+    return widget;
+}
+
+QDoubleSpinBox *numberBox(const char *objectName, const QString &accessibleName, double low, double high,
+                          int decimals, const QString &suffix)
+{
+    auto *box = named(new QDoubleSpinBox, objectName, accessibleName);
+    box->setRange(low, high);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+} // namespace
+
+MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(const QString &)> nextName,
+                               QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_nextName(std::move(nextName))
+{
+    setObjectName(QStringLiteral("MoreTab"));
+    auto *v = new QVBoxLayout(this);
+
+    auto *takes = new QGroupBox(QStringLiteral("Long takes"), this);
+    auto *t = new QVBoxLayout(takes);
+    m_largeTakes = named(new QCheckBox(QStringLiteral("Record on past 4 GB (the file is saved as RF64)")),
+                         "LargeTakesAsRf64", QStringLiteral("Record on past 4 GB"));
+    m_takeLog = named(new QCheckBox(QStringLiteral("Keep a log of every take (takes.log)")), "TakeLog",
+                      QStringLiteral("Keep a log of every take"));
+    t->addWidget(m_largeTakes);
+    t->addWidget(m_takeLog);
+    v->addWidget(takes);
+
+    auto *silence = new QGroupBox(QStringLiteral("Silent input"), this);
+    auto *s = new QFormLayout(silence);
+    s->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_deadAir = named(new QCheckBox(QStringLiteral("Warn while recording when the input stays silent")),
+                      "DeadAirWarning", QStringLiteral("Warn when the input stays silent"));
+    m_threshold = numberBox("DeadAirThresholdDb", QStringLiteral("Silent below"), -96.0, 0.0, 1,
+                            QStringLiteral(" dBFS"));
+    m_delay = numberBox("DeadAirDelaySeconds", QStringLiteral("Silent for"), 0.5, 86400.0, 1, QStringLiteral(" s"));
+    s->addRow(m_deadAir);
+    s->addRow(QStringLiteral("Silent below:"), m_threshold);
+    s->addRow(QStringLiteral("For:"), m_delay);
+    v->addWidget(silence);
+
+    auto *names = new QGroupBox(QStringLiteral("Autosave names"), this);
+    auto *n = new QVBoxLayout(names);
+    m_pattern = named(new QLineEdit, "AutosaveNamePattern", QStringLiteral("Autosave name pattern"));
+    m_pattern->setPlaceholderText(QStringLiteral("autosN (empty)"));
+    auto *fields = new QLabel(QStringLiteral("%Y %m %d  %H %M %S: the take's start   %n: its number"), names);
+    fields->setObjectName(QStringLiteral("PatternFields"));
+    m_example = named(new QLabel(names), "NextAutosaveName", QStringLiteral("Next autosave name"));
+    m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    n->addWidget(m_pattern);
+    n->addWidget(fields);
+    n->addWidget(m_example);
+    v->addWidget(names);
+    v->addStretch();
+
+    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_deadAir})
+        connect(box, &QCheckBox::toggled, this, &MoreOptionsTab::store);
+    for (QDoubleSpinBox *box : {m_threshold, m_delay})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &MoreOptionsTab::store);
+    // The example follows the typing; the pattern is kept when the typing is done.
+    connect(m_pattern, &QLineEdit::textEdited, this, &MoreOptionsTab::showExample);
+    connect(m_pattern, &QLineEdit::editingFinished, this, &MoreOptionsTab::store);
+
+    reload();
+}
+
+void MoreOptionsTab::reload()
+{
+    show(m_settings ? LongRunSettings::read(*m_settings) : LongRunSettings());
+}
+
+void MoreOptionsTab::show(const LongRunSettings &values)
+{
+    m_values = values;
+    m_showing = true;
+    m_largeTakes->setChecked(values.largeTakes);
+    m_takeLog->setChecked(values.takeLog);
+    m_deadAir->setChecked(values.deadAirWarning);
+    m_threshold->setValue(values.deadAirThresholdDb);
+    m_delay->setValue(values.deadAirDelaySeconds);
+    m_threshold->setEnabled(values.deadAirWarning);
+    m_delay->setEnabled(values.deadAirWarning);
+    if (m_pattern->text() != values.autosaveNamePattern)
+        m_pattern->setText(values.autosaveNamePattern);
+    m_showing = false;
+    showExample();
+}
+
+void MoreOptionsTab::showExample()
+{
+    const QString name = m_nextName ? m_nextName(m_pattern->text()) : QString();
+    m_example->setText(name.isEmpty() ? QString() : QStringLiteral("Next autosave: ") + name);
+}
+
+void MoreOptionsTab::store()
+{
+    if (m_showing)
+        return;
+    LongRunSettings values = m_values;
+    values.largeTakes = m_largeTakes->isChecked();
+    values.takeLog = m_takeLog->isChecked();
+    values.deadAirWarning = m_deadAir->isChecked();
+    values.deadAirThresholdDb = m_threshold->value();
+    values.deadAirDelaySeconds = m_delay->value();
+    values.autosaveNamePattern = m_pattern->text();
+    m_threshold->setEnabled(values.deadAirWarning);
+    m_delay->setEnabled(values.deadAirWarning);
+    if (values == m_values)
+        return;
+    if (m_settings)
+        values.write(*m_settings, &m_values);
+    m_values = values;
+    showExample();
+    emit changed();
+}
