@@ -51,6 +51,8 @@ void DesktopControls::buildTrayMenu()
     reccy->setObjectName(QStringLiteral("reccy"));
     QAction *stop = m_mnutray->addAction(QStringLiteral("Stop"));
     stop->setObjectName(QStringLiteral("stop"));
+    QAction *recent = m_mnutray->addAction(QStringLiteral("Recent Takes"));
+    recent->setObjectName(QStringLiteral("recentTakes"));
     QAction *seoppy = m_mnutray->addSeparator();
     seoppy->setObjectName(QStringLiteral("seoppy"));
     QAction *exity = m_mnutray->addAction(QStringLiteral("Exit"));
@@ -62,6 +64,7 @@ void DesktopControls::buildTrayMenu()
         stop, &QAction::triggered, this, [this] { emit stopRequested(QStringLiteral("tray")); },
         Qt::QueuedConnection);
     connect(exity, &QAction::triggered, this, &DesktopControls::exitRequested, Qt::QueuedConnection);
+    connect(recent, &QAction::triggered, this, &DesktopControls::recentTakesRequested, Qt::QueuedConnection);
 }
 
 void DesktopControls::registerHotkeys()

@@ -63,6 +63,8 @@ signals:
     void resetRequested();
     // The tray menu's Exit.
     void exitRequested();
+    // The tray menu's Recent Takes.
+    void recentTakesRequested();
 
 private:
     void buildTrayMenu();

@@ -35,15 +35,18 @@
 #include "platform/desktop/windowfront.h"
 #include "windows/form1.h"
 #include "windows/largefilewarning.h"
+#include "windows/recenttakeswindow.h"
 #include "windows/recoveryoffer.h"
 #include "windows/updatecheckwindow.h"
 #include "windows/wavpostsavewindow.h"
 #include "wizards/recordingsetupwizard.h"
 #include "wizards/sourcewizardopener.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QShortcut>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -224,8 +227,22 @@ void Session::connectButtons()
     clicked("command9", [this] { showSetupWizard(-1); });
     clicked("chameleonbutton4", [this] { showSetupWizard(RecordingSetupWizard::ProfilePage); });
     clicked("command11", [this] { showOptionsWindow(-1); });
-    clicked("chameleonbutton2",
-            [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); });
+    const auto openAutosaves = [this] { m_services.desktop->openFolder(m_options->textOption(Opt::AutosaveDir)); };
+    clicked("chameleonbutton2", openAutosaves);
+    // The Autosaves button's menu (right click, or the menu key): its folder, and the takes recorded.
+    XpBs *autosaves = button(QStringLiteral("chameleonbutton2"));
+    autosaves->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *openFolder = new QAction(QStringLiteral("Open Autosave Folder"), autosaves);
+    openFolder->setObjectName(QStringLiteral("openAutosaveFolder"));
+    auto *recent = new QAction(QStringLiteral("Recent Takes"), autosaves);
+    recent->setObjectName(QStringLiteral("recentTakes"));
+    autosaves->addActions({openFolder, recent});
+    connect(openFolder, &QAction::triggered, this, openAutosaves);
+    connect(recent, &QAction::triggered, this, &Session::showRecentTakes);
+    // And from the keyboard, anywhere in the window.
+    auto *recentKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), m_window.get());
+    recentKey->setObjectName(QStringLiteral("recentTakesKey"));
+    connect(recentKey, &QShortcut::activated, this, &Session::showRecentTakes);
     connect(button(QStringLiteral("command10")), &XpBs::clicked, m_convert, &ConvertCommands::command10);
     connect(button(QStringLiteral("command12")), &XpBs::clicked, m_convert, &ConvertCommands::command12);
     clicked("XpBs1", [this] { HelpPage::open(m_services.desktop, m_services.programDir); });
@@ -242,6 +259,7 @@ void Session::connectDesktopControls()
     });
     connect(m_desktopControls, &DesktopControls::resetRequested, m_recorder, &Recorder::doreset);
     connect(m_desktopControls, &DesktopControls::exitRequested, this, &Session::trayExit);
+    connect(m_desktopControls, &DesktopControls::recentTakesRequested, this, &Session::showRecentTakes);
 }
 
 void Session::startClocks()
@@ -549,6 +567,19 @@ RecordingSetupWizard *Session::showSetupWizard(int page)
 RecordingSetupWizard *Session::setupWizard() const
 {
     return m_setupWizard;
+}
+
+RecentTakesWindow *Session::recentTakesWindow() const
+{
+    return m_recentTakes;
+}
+
+void Session::showRecentTakes()
+{
+    if (!m_recentTakes)
+        m_recentTakes = new RecentTakesWindow(QDir(m_services.programDir).filePath(QString::fromLatin1(TakeLog::FileName)),
+                                              m_services.desktop, m_window.get());
+    bringToFront(m_recentTakes);
 }
 
 void Session::showUpdateCheckWindow()

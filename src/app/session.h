@@ -43,6 +43,7 @@ class RecordingSetupWizard;
 class RecoveryOffer;
 class UnsavedTakeGuard;
 class DeadAirWatch;
+class RecentTakesWindow;
 class TakeLog;
 class SaveFolders;
 
@@ -127,6 +128,9 @@ public:
     XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
     void showUpdateCheckWindow();
+    // "Recent Takes", from the tray menu, the Autosaves button's menu and Ctrl+H.
+    void showRecentTakes();
+    RecentTakesWindow *recentTakesWindow() const;
     SourceWizardOpener *sourceWizard() const { return m_sourceWizard; }
     // The open Recording Setup Wizard, or null.
     RecordingSetupWizard *setupWizard() const;
@@ -189,6 +193,7 @@ private:
     ConvertCommands *m_convert = nullptr;
     std::unique_ptr<SaveFolders> m_saveFolders;
     QPointer<WavPostSaveWindow> m_wavPostSave;
+    QPointer<RecentTakesWindow> m_recentTakes;
     SourceWizardOpener *m_sourceWizard = nullptr;
     QPointer<RecordingSetupWizard> m_setupWizard;
     MixerLauncher *m_mixer = nullptr;

@@ -1,6 +1,7 @@
 #include "automation/takelog.h"
 
 #include "core/recorder.h"
+#include "core/takelogreader.h"
 #include "options/optionsstore.h"
 #include "platform/audio/takelevels.h"
 #include "platform/audio/wavfile.h"
@@ -43,8 +44,7 @@ TakeLog::TakeLog(Recorder *recorder, OptionsStore *options, const QString &progr
 
 QString TakeLog::headerLine()
 {
-    return QStringLiteral("start\tstop\treason\tlength\tsize_bytes\tformat\tpeak_dbfs\tclipped_samples\t"
-                          "lost_frames\tfile\tmp3\tnote");
+    return TakeLogReader::headerLine();
 }
 
 QString TakeLog::line(const TakeRecord &record, const QString &file, const QString &mp3, const QString &note)

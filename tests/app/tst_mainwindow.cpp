@@ -21,6 +21,7 @@
 #include "platform/desktop/mixerlauncher.h"
 #include "platform/desktop/prompts.h"
 #include "testenv.h"
+#include "windows/recenttakeswindow.h"
 #include "windows/wavpostsavewindow.h"
 #include "wizards/screenshotwindows.h"
 #include "wizards/sourceselectionwizard.h"
@@ -35,6 +36,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -143,6 +145,7 @@ private slots:
     void everyButtonAnswersTheKeyboard();
     void positionOffEveryScreenIsBroughtBack();
     void moreTabSettingsApplyAtOnce();
+    void recentTakesFromTheWindow();
     void dialogsKeepTheDesktopLook();
 };
 
@@ -272,6 +275,33 @@ void TestMainWindow::moreTabSettingsApplyAtOnce()
     QCOMPARE(rig.mci.savedPaths, QStringList{folder + QStringLiteral("/Show 2.wav")});
     QVERIFY(rig.file(QStringLiteral("takes.log")).isEmpty());
     QCOMPARE(rig.file(QStringLiteral("autosave/Show 1.wav")), QByteArray("an earlier take"));
+}
+
+// Recent Takes from the window: Ctrl+H anywhere in it, and the Autosaves button's menu, which also
+// opens the folder as a click does.
+void TestMainWindow::recentTakesFromTheWindow()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+    auto *key = w->window()->findChild<QShortcut *>(QStringLiteral("recentTakesKey"));
+    QVERIFY(key);
+    QCOMPARE(key->key(), QKeySequence(QStringLiteral("Ctrl+H")));
+    emit key->activated();
+    QVERIFY(w->recentTakesWindow() && w->recentTakesWindow()->isVisible());
+    w->recentTakesWindow()->hide();
+
+    XpBs *autosaves = w->window()->button(QStringLiteral("chameleonbutton2"));
+    QCOMPARE(autosaves->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList items;
+    for (QAction *a : autosaves->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{"Open Autosave Folder", "Recent Takes"}));
+    autosaves->actions().at(1)->trigger();
+    QVERIFY(w->recentTakesWindow()->isVisible());
+    autosaves->actions().at(0)->trigger();
+    QCOMPARE(rig.desktop.folders, QStringList{w->options()->textOption(Opt::AutosaveDir)});
 }
 
 void TestMainWindow::exitButtonWritesBothFilesTwice()

@@ -8,6 +8,7 @@
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
 #include "windows/largefilewarning.h"
+#include "windows/recenttakeswindow.h"
 #include "windows/wavpostsavewindow.h"
 
 #include <QAction>
@@ -239,15 +240,22 @@ void TestMainWindowTray::trayMenuItems()
     QCOMPARE(menu->objectName(), QStringLiteral("mnutray"));
     QCOMPARE(menu->title(), QStringLiteral("File"));
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.size(), 4);
+    // The four items in their order, and Vorlin's own Recent Takes after Stop.
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("reccy"));
     QCOMPARE(items.at(0)->text(), QStringLiteral("Record"));
     QCOMPARE(items.at(1)->objectName(), QStringLiteral("stop"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("Stop"));
-    QCOMPARE(items.at(2)->objectName(), QStringLiteral("seoppy"));
-    QVERIFY(items.at(2)->isSeparator());
-    QCOMPARE(items.at(3)->objectName(), QStringLiteral("exity"));
-    QCOMPARE(items.at(3)->text(), QStringLiteral("Exit"));
+    QCOMPARE(items.at(2)->objectName(), QStringLiteral("recentTakes"));
+    QCOMPARE(items.at(2)->text(), QStringLiteral("Recent Takes"));
+    QCOMPARE(items.at(3)->objectName(), QStringLiteral("seoppy"));
+    QVERIFY(items.at(3)->isSeparator());
+    QCOMPARE(items.at(4)->objectName(), QStringLiteral("exity"));
+    QCOMPARE(items.at(4)->text(), QStringLiteral("Exit"));
+
+    // Recent Takes opens the window of the take log.
+    items.at(2)->trigger();
+    QTRY_VERIFY(w->recentTakesWindow() && w->recentTakesWindow()->isVisible());
 }
 
 void TestMainWindowTray::trayMenuRecordAndStop()
