@@ -273,8 +273,22 @@ void Session::startClocks()
     timed->setClock(m_services.clock);
     connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecordAutomatic);
     connect(timed, &TimedRecording::dostopRequested, m_recorder, [this] {
+        const bool recording = m_recorder->isRecordingTake();
         m_recorder->setStopReason(QStringLiteral("timed"));
         m_recorder->dostop();
+        if (recording)
+            notifyWhenHidden(QStringLiteral("Timed recording stopped."));
+    });
+    // What happened while nobody could see the window is told by a desktop notification.
+    connect(m_recorder, &Recorder::takeSaved, this, [this](const QString &path) {
+        notifyWhenHidden(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+    });
+    connect(m_encoder, &EncoderRunner::encoderFinished, this, [this](int, bool ok, const QString &errorLine) {
+        notifyWhenHidden(ok ? QStringLiteral("The MP3 conversion is done.")
+                            : QStringLiteral("The MP3 conversion failed: %1").arg(errorLine));
+    });
+    connect(m_automation, &Automation::unattendedRunFinished, this, [this](int takes) {
+        notifyWhenHidden(QStringLiteral("Unattended recording finished after %1 takes.").arg(takes));
     });
     timed->startClock();
     m_meter->attachBars(bar(0), bar(1), [this] { return m_options->intOption(Opt::ShowMeterPercent) == 1; });
@@ -567,6 +581,13 @@ RecordingSetupWizard *Session::showSetupWizard(int page)
 RecordingSetupWizard *Session::setupWizard() const
 {
     return m_setupWizard;
+}
+
+void Session::notifyWhenHidden(const QString &text)
+{
+    if (m_window->isVisible() && !m_window->isMinimized())
+        return;
+    m_services.tray->notify(QStringLiteral("Vorlin"), text);
 }
 
 RecentTakesWindow *Session::recentTakesWindow() const

@@ -128,6 +128,9 @@ public:
     XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
     void showUpdateCheckWindow();
+    // A desktop notification of text, unless the window is shown (not hidden to the tray, not
+    // minimized).
+    void notifyWhenHidden(const QString &text);
     // "Recent Takes", from the tray menu, the Autosaves button's menu and Ctrl+H.
     void showRecentTakes();
     RecentTakesWindow *recentTakesWindow() const;

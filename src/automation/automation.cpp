@@ -305,6 +305,7 @@ void Automation::doautosave()
     }
 
     configure(3);
+    emit unattendedRunFinished(m_takeNumber);
     if (m_prompts->question(QStringLiteral(
             "The unattended recording process has completed. Unattended recording has now been switched off. "
             "You may now turn off the 'autostop' and 'autosave' functions if you choose. Would you like to "

@@ -65,6 +65,10 @@ public slots:
     void Timer500Tick();
     void Timer900Tick();
 
+signals:
+    // An unattended run made its last take (takes of them), before the question that ends it.
+    void unattendedRunFinished(int takes);
+
 private:
     void statusLine(int line, const QString &text, int rate = 100);
     void configure(int line, int rate = 100);

@@ -2,11 +2,14 @@
 // shutdown ask of them, what a click or a key runs, and that the window is never hidden where no
 // tray can show it again.
 #include "app/mainwindow.h"
+#include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/xpbs.h"
 #include "core/recorder.h"
 #include "core/statuspanel.h"
 #include "fakes/mainwindowrig.h"
+#include "options/optionsstore.h"
+#include "options/timedrecording.h"
 #include "windows/largefilewarning.h"
 #include "windows/recenttakeswindow.h"
 #include "windows/wavpostsavewindow.h"
@@ -48,6 +51,7 @@ class TestMainWindowTray : public QObject
     Q_OBJECT
 private slots:
     void loadRegistersHotkeysThenAddsTheIcon();
+    void hiddenWindowTellsWhatHappened();
     void hotkeyMessageOnlyWhenAllFail_data();
     void hotkeyMessageOnlyWhenAllFail();
     void shutdownRemovesIconAndReleasesRegisteredHotkeysFirst();
@@ -374,6 +378,33 @@ void TestMainWindowTray::trayOnStart()
     }
     QCOMPARE(rig.prompts.texts().size(), trayAvailable ? 0 : 1);
     QCOMPARE(countOf(rig.prompts.texts(), kNoHotkey), 0);
+}
+
+// Shown, the window says it all; hidden to the tray, an autosave, a timed stop and the end of an
+// unattended run are told by desktop notifications.
+void TestMainWindowTray::hiddenWindowTellsWhatHappened()
+{
+    MainWindowRig rig;
+    auto w = rig.make();
+    OptionsStore *o = w->options();
+    o->setOption(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("autosave")));
+    o->setOption(Opt::Autosave, 1);
+    o->setOption(Opt::AutoConvertMp3, 0);
+    w->window()->show();
+    rig.tray.notifications.clear();
+    w->recorder()->dorecord();
+    w->recorder()->dostop();
+    QCOMPARE(rig.tray.notifications, QStringList{});
+
+    w->hideToTray();
+    w->recorder()->dorecord();
+    w->recorder()->dostop();
+    QCOMPARE(rig.tray.notifications, QStringList{"Vorlin: Saved autos2.wav"});
+    w->recorder()->dorecord();
+    emit o->timedRecording()->dostopRequested();
+    QCOMPARE(rig.tray.notifications.mid(1), (QStringList{"Vorlin: Saved autos3.wav", "Vorlin: Timed recording stopped."}));
+    emit w->automation()->unattendedRunFinished(3);
+    QCOMPARE(rig.tray.notifications.last(), QStringLiteral("Vorlin: Unattended recording finished after 3 takes."));
 }
 
 QTEST_MAIN(TestMainWindowTray)
