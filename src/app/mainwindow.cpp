@@ -3,6 +3,7 @@
 #include "app/mainwindowsettings.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "controls/meterscale.h"
 #include "controls/systemcolors.h"
 #include "controls/xpbs.h"
 #include "core/statuspanel.h"
@@ -171,6 +172,12 @@ void MainWindow::buildUi()
     meter->addWidget(m_bar1, 0, 1);
     meter->addWidget(right, 1, 0);
     meter->addWidget(m_bar0, 1, 1);
+    // Vorlin's own dBFS scale under the bars, shown when the settings ask for it.
+    m_scale = new MeterScale(this);
+    m_scale->setObjectName(QStringLiteral("MeterScale"));
+    m_scale->setTextColor(kMeterLabelText);
+    m_scale->hide();
+    meter->addWidget(m_scale, 2, 1);
     meter->setColumnStretch(1, 1);
     root->addLayout(meter);
 
@@ -230,10 +237,17 @@ void MainWindow::buildUi()
     resize(twipsToPixels(8160), twipsToPixels(5835));
 }
 
+void MainWindow::setMeterScaleShown(bool shown)
+{
+    m_scaleWanted = shown;
+    fitLayoutToSize();
+}
+
 void MainWindow::fitLayoutToSize()
 {
     const bool compact = width() < m_fullLayoutMinimum.width() || height() < m_fullLayoutMinimum.height();
     m_toolRow->setVisible(!compact);
+    m_scale->setVisible(m_scaleWanted && !compact);
     for (int i = 1; i < 4; ++i)
         m_panel->display(i)->setVisible(!compact);
 }

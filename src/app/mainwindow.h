@@ -9,6 +9,7 @@
 class DesktopServices;
 struct MainWindowSettings;
 class MeterBar;
+class MeterScale;
 class SoundPlayer;
 class StatusPanel;
 class XpBs;
@@ -42,6 +43,10 @@ public:
     // onto a screen there is now when that place is off every screen. A compositor places its
     // windows itself.
     void applyStoredPosition();
+    // Vorlin's dBFS scale under the meter's bars (left out, like the tools, when the window is
+    // small).
+    void setMeterScaleShown(bool shown);
+    MeterScale *meterScale() const { return m_scale; }
     // The window's part of the settings file: its height, position, colours, pin and carried fields.
     void fillSettings(MainWindowSettings &settings) const;
 
@@ -76,6 +81,8 @@ private:
     MeterBar *m_bar0 = nullptr;
     MeterBar *m_bar1 = nullptr;
     QWidget *m_toolRow = nullptr;
+    MeterScale *m_scale = nullptr;
+    bool m_scaleWanted = false;
     QSize m_fullLayoutMinimum;
     std::function<bool()> m_closeHandler;
 

@@ -184,6 +184,7 @@ void Session::applyLongRunSettings()
     m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
     m_takeLog->setEnabled(longRun.takeLog);
     m_automation->setNamePattern(longRun.autosaveNamePattern);
+    m_window->setMeterScaleShown(longRun.meterDbScale);
 }
 
 void Session::buildTools()

@@ -61,6 +61,13 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     s->addRow(QStringLiteral("For:"), m_delay);
     v->addWidget(silence);
 
+    auto *meter = new QGroupBox(QStringLiteral("Level meter"), this);
+    auto *m = new QVBoxLayout(meter);
+    m_dbScale = named(new QCheckBox(QStringLiteral("Show a dBFS scale under the bars")), "MeterDbScale",
+                      QStringLiteral("Show a dBFS scale under the bars"));
+    m->addWidget(m_dbScale);
+    v->addWidget(meter);
+
     auto *names = new QGroupBox(QStringLiteral("Autosave names"), this);
     auto *n = new QVBoxLayout(names);
     m_pattern = named(new QLineEdit, "AutosaveNamePattern", QStringLiteral("Autosave name pattern"));
@@ -75,7 +82,7 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     v->addWidget(names);
     v->addStretch();
 
-    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_deadAir})
+    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_deadAir, m_dbScale})
         connect(box, &QCheckBox::toggled, this, &MoreOptionsTab::store);
     for (QDoubleSpinBox *box : {m_threshold, m_delay})
         connect(box, &QDoubleSpinBox::valueChanged, this, &MoreOptionsTab::store);
@@ -97,6 +104,7 @@ void MoreOptionsTab::show(const LongRunSettings &values)
     m_showing = true;
     m_largeTakes->setChecked(values.largeTakes);
     m_takeLog->setChecked(values.takeLog);
+    m_dbScale->setChecked(values.meterDbScale);
     m_deadAir->setChecked(values.deadAirWarning);
     m_threshold->setValue(values.deadAirThresholdDb);
     m_delay->setValue(values.deadAirDelaySeconds);
@@ -121,6 +129,7 @@ void MoreOptionsTab::store()
     LongRunSettings values = m_values;
     values.largeTakes = m_largeTakes->isChecked();
     values.takeLog = m_takeLog->isChecked();
+    values.meterDbScale = m_dbScale->isChecked();
     values.deadAirWarning = m_deadAir->isChecked();
     values.deadAirThresholdDb = m_threshold->value();
     values.deadAirDelaySeconds = m_delay->value();

@@ -47,6 +47,7 @@ private:
     QDoubleSpinBox *m_threshold;
     QDoubleSpinBox *m_delay;
     QCheckBox *m_takeLog;
+    QCheckBox *m_dbScale;
     QLineEdit *m_pattern;
     QLabel *m_example;
 };

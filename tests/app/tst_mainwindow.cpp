@@ -3,6 +3,7 @@
 #include "automation/automation.h"
 #include "controls/lcddisplay.h"
 #include "controls/meterbar.h"
+#include "controls/meterscale.h"
 #include "controls/xpbs.h"
 #include "convert/encoderrunner.h"
 #include "core/recorder.h"
@@ -267,6 +268,14 @@ void TestMainWindow::moreTabSettingsApplyAtOnce()
     QCOMPARE(more->findChild<QLabel *>(QStringLiteral("NextAutosaveName"))->text(),
              QStringLiteral("Next autosave: Show 2.wav"));
     more->findChild<QCheckBox *>(QStringLiteral("TakeLog"))->click();
+    // The dBFS scale goes under the bars, as wide as they are.
+    w->window()->show();
+    QVERIFY(!w->window()->meterScale()->isVisible());
+    more->findChild<QCheckBox *>(QStringLiteral("MeterDbScale"))->click();
+    QVERIFY(w->window()->meterScale()->isVisible());
+    QTRY_COMPARE(w->window()->meterScale()->x(), w->bar(0)->x());
+    QCOMPARE(w->window()->meterScale()->width(), w->bar(0)->width());
+    QVERIFY(w->window()->meterScale()->y() > w->bar(0)->y());
     w->optionsWindow()->hide();
 
     w->button(QStringLiteral("Command2"))->click();

@@ -1,8 +1,10 @@
 #include "controls/meterbar.h"
+#include "controls/meterscale.h"
 
 #include <QImage>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -77,6 +79,8 @@ private slots:
     void percentTextOnlyWhenAskedFor_data();
     void percentTextOnlyWhenAskedFor();
     void overRangeIsMarked();
+    void scaleMarksStandWhereTheBarShowsTheLevel_data();
+    void scaleMarksStandWhereTheBarShowsTheLevel();
     void clipMarkIsRedAtTheEnd_data();
     void clipMarkIsRedAtTheEnd();
     void repeatedWritesDoNotRepaint();
@@ -191,6 +195,35 @@ void TestMeterBar::overRangeIsMarked()
     auto over = makeBar();
     over->setBarValue(128);
     QVERIFY2(render(*full) != render(*over), "a value above the range looks different from 100");
+}
+
+void TestMeterBar::scaleMarksStandWhereTheBarShowsTheLevel_data()
+{
+    QTest::addColumn<int>("dbfs");
+    QTest::addColumn<double>("position");
+    QTest::newRow("-3") << -3 << 0.9062;
+    QTest::newRow("-6") << -6 << 0.6415;
+    QTest::newRow("-10") << -10 << 0.4048;
+    QTest::newRow("-20") << -20 << 0.128;
+    QTest::newRow("-40") << -40 << 0.0128;
+}
+
+// A mark of the dBFS scale stands where the bar's fill ends for a level of that many dBFS.
+void TestMeterBar::scaleMarksStandWhereTheBarShowsTheLevel()
+{
+    QFETCH(int, dbfs);
+    QFETCH(double, position);
+    QVERIFY(qAbs(MeterScale::positionOf(dbfs) - position) < 0.0005);
+    QVERIFY(MeterScale::positionOf(20 * std::log10(100.0 / 128.0)) > 0.9999);
+    // The fill of the level the meter reads for it (0 to 128) ends within one LED of the mark.
+    auto bar = makeBar();
+    bar->setBarValue(int(std::lround(128 * std::pow(10.0, dbfs / 20.0))));
+    const QImage img = render(*bar);
+    const int fillEnd = int(filledShare(img, rgbOf(MeterBar::fillColorForCode(2))) * img.width());
+    if (dbfs > -40) {
+        const int mark = MeterScale::xOf(dbfs, bar->width());
+        QVERIFY2(qAbs(fillEnd - mark) <= 5, qPrintable(QStringLiteral("fill ends at %1, mark at %2").arg(fillEnd).arg(mark)));
+    }
 }
 
 void TestMeterBar::clipMarkIsRedAtTheEnd_data()

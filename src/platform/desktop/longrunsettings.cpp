@@ -43,6 +43,7 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
     const QVariant pattern = settings.value(kSection, QStringLiteral("AutosaveNamePattern"), QString());
     s.autosaveNamePattern = pattern.userType() == QMetaType::QStringList ? pattern.toStringList().join(u", ")
                                                                           : pattern.toString();
+    s.meterDbScale = readBool(settings, QStringLiteral("MeterDbScale"), s.meterDbScale);
     return s;
 }
 
@@ -60,4 +61,5 @@ void LongRunSettings::write(UserSettings &settings, const LongRunSettings *befor
     put("DeadAirDelaySeconds", deadAirDelaySeconds, was.deadAirDelaySeconds);
     put("TakeLog", takeLog, was.takeLog);
     put("AutosaveNamePattern", autosaveNamePattern, was.autosaveNamePattern);
+    put("MeterDbScale", meterDbScale, was.meterDbScale);
 }

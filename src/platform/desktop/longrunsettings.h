@@ -4,8 +4,9 @@
 
 class UserSettings;
 
-// The user's settings for long and unattended recording, in the per-user settings (section
-// "Recording"); each is on unless switched off there. Documented in README.md.
+// The user's settings beyond the design (the Options window's More tab): for long and unattended
+// recording, the names of autosaved takes and the meter's scale, in the per-user settings (section
+// "Recording"). Documented in README.md.
 struct LongRunSettings {
     // "LargeTakesAsRf64": a take goes on past 4 GiB and is saved as RF64; off, it ends there.
     bool largeTakes = true;
@@ -18,6 +19,8 @@ struct LongRunSettings {
     bool takeLog = true;
     // "AutosaveNamePattern": the names of autosaved takes (see AutosaveName); empty, "autosN".
     QString autosaveNamePattern;
+    // "MeterDbScale": a dBFS scale under the meter's bars.
+    bool meterDbScale = false;
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);
