@@ -492,8 +492,8 @@ void TestVorlinProcess::takeOutlivesTheEnd()
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first->ownPid()).size(), 1, 30000);
     const qint64 firstPid = first->ownPid();
     const QString window = visibleWindows(firstPid).first();
-    // Record: the keyboard starts on the title bar's first button; two Tabs on is Record.
-    press(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    // Record: the keyboard starts on it.
+    press(window, {QStringLiteral("space")});
     QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000); // the spool and its sidecar
     QElapsedTimer recording;
     recording.start();
@@ -607,7 +607,7 @@ void TestVorlinProcess::exitButtonAsksAboutTheTake()
     Vorlin vorlin(home);
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(vorlin.pid()).size(), 1, 30000);
     const QString window = visibleWindows(vorlin.pid()).first();
-    press(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    press(window, {QStringLiteral("space")});
     QTRY_COMPARE_WITH_TIMEOUT(home.spools().size(), 2, 10000);
     const QString spool =
         home.spoolDir() + QLatin1Char('/') + home.spools().filter(QStringLiteral(".wav")).value(0);

@@ -651,11 +651,10 @@ void TestLevelMeterLogic::clipHoldsTheBarsEndsRed()
     rig.stream->pending << 5 << (128 | MeterPeak::Clipped);
     QCOMPARE(rig.tick(), QStringLiteral("5/128"));
     QVERIFY(rig.bar0.clipMark() && rig.bar1.clipMark());
-    QTest::qWait(20);
-    const int left = hold->remainingTime();
+    hold->stop();
     rig.stream->pending << (127 | MeterPeak::Clipped);
     rig.tick();
-    QVERIFY(hold->remainingTime() > left);
+    QVERIFY(hold->isActive());
 
     // Hidden, the mark goes with the level.
     rig.meter.setShown(false);
