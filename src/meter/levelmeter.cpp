@@ -71,16 +71,21 @@ void LevelMeter::followCapture()
     pauseStreamAsNeeded();
 }
 
+void LevelMeter::askStreamPaused()
+{
+    const bool paused = !m_shown || m_onTake;
+    if (paused != m_streamPaused) {
+        m_streamPaused = paused;
+        m_stream->setPaused(paused);
+    }
+}
+
 void LevelMeter::pauseStreamAsNeeded()
 {
     if (!m_started)
         return;
-    const bool run = m_shown && !m_onTake;
-    if (m_streamPaused == run) {
-        m_streamPaused = !run;
-        m_stream->setPaused(!run);
-    }
-    if (run && m_stream->hasEnded())
+    askStreamPaused();
+    if (!m_streamPaused && m_stream->hasEnded())
         reopen();
 }
 
@@ -156,10 +161,7 @@ bool LevelMeter::openmeter()
     clearQueue();
     // A hidden meter, or one that a recording take already feeds, starts its stream paused.
     followCapture();
-    if (m_streamPaused != (!m_shown || m_onTake)) {
-        m_streamPaused = !m_streamPaused;
-        m_stream->setPaused(m_streamPaused);
-    }
+    askStreamPaused();
     if (!m_stream->open(m_source, m_bufferSize)) {
         m_prompts.message(QStringLiteral("Error Code 41. Please contact support"), Prompts::Icon::None);
         return false;

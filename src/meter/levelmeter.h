@@ -120,7 +120,9 @@ private:
     void takeNewPeaks();
     // Moves to the take's audio while its capture runs, back to the stream when it ends.
     void followCapture();
-    // The stream runs only while the bars can be seen and no take feeds them.
+    // The stream runs only while the bars can be seen and no take feeds them: asks it, when that
+    // changed, and (started) reopens a stream that is to run but has ended.
+    void askStreamPaused();
     void pauseStreamAsNeeded();
     // The stream's or the feed's thread has news.
     void noticeArrival();

@@ -74,13 +74,13 @@ void TakeMeterFeed::findClips(const char *data, qint64 size)
     if (m_oddByte >= 0) {
         // A 16-bit sample cut in two by the end of the last piece.
         const char sample[2] = {char(m_oddByte), data[0]};
-        if (MeterPeak::holdsFullScale(sample, 2, 16))
+        if (MeterPeak::isFullScale(sample, 16))
             note(-1);
         m_oddByte = -1;
         b = 1;
     }
     for (; b + sampleBytes <= size; b += sampleBytes) {
-        if (MeterPeak::holdsFullScale(data + b, sampleBytes, m_bits))
+        if (MeterPeak::isFullScale(data + b, m_bits))
             note(b);
     }
     if (b < size)
