@@ -161,7 +161,6 @@ void Session::buildTakeWorkflow()
     m_deadAir = new DeadAirWatch(m_recorder, m_services.device, statusPanel(), m_services.tray,
                                  m_services.clock, this);
     m_takeLog = new TakeLog(m_recorder, m_options, m_services.programDir, this);
-    applyLongRunSettings();
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     // While a take records, the meter shows the take's own audio rather than capture it twice.
@@ -173,18 +172,23 @@ void Session::buildTakeWorkflow()
                    const LcdDisplay *lcd1, QWidget *owner) {
                 Form1::showModalWithClickSounds(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
             });
+    applyLongRunSettings();
 }
 
 void Session::applyLongRunSettings()
 {
     const LongRunSettings longRun = LongRunSettings::read(*m_services.userSettings);
     m_services.device->setLargeTakesAllowed(longRun.largeTakes);
+    m_services.device->setSavedFilesTagged(longRun.tagWavFiles);
+    m_recoveryOffer->setWavTagged(longRun.tagWavFiles);
     m_deadAir->setEnabled(longRun.deadAirWarning);
     m_deadAir->setThresholdDb(longRun.deadAirThresholdDb);
     m_deadAir->setDelaySeconds(longRun.deadAirDelaySeconds);
     m_takeLog->setEnabled(longRun.takeLog);
     m_automation->setNamePattern(longRun.autosaveNamePattern);
     m_window->setMeterScaleShown(longRun.meterDbScale);
+    m_encoder->setOutputFormat(longRun.compressedFormat, longRun.tagMp3Files);
+    m_optionsPresenter->setCompressedFormatName(CompressedFormats::name(longRun.compressedFormat));
 }
 
 void Session::buildTools()
@@ -285,8 +289,9 @@ void Session::startClocks()
         notifyWhenHidden(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
     });
     connect(m_encoder, &EncoderRunner::encoderFinished, this, [this](int, bool ok, const QString &errorLine) {
-        notifyWhenHidden(ok ? QStringLiteral("The MP3 conversion is done.")
-                            : QStringLiteral("The MP3 conversion failed: %1").arg(errorLine));
+        const QString format = CompressedFormats::name(m_encoder->outputFormat());
+        notifyWhenHidden(ok ? QStringLiteral("The %1 conversion is done.").arg(format)
+                            : QStringLiteral("The %1 conversion failed: %2").arg(format, errorLine));
     });
     connect(m_automation, &Automation::unattendedRunFinished, this, [this](int takes) {
         notifyWhenHidden(QStringLiteral("Unattended recording finished after %1 takes.").arg(takes));
@@ -550,11 +555,17 @@ void Session::showConversionWindow()
     m_encoder->showConversionWindow(m_window.get());
 }
 
-bool Session::runencoder(const QString &switches, const QString &input, const QString &output)
+bool Session::runencoder(const QString &switches, const QString &input, const QString &output,
+                         const QDateTime &recorded)
 {
-    const bool started = m_encoder->runencoder(switches, input, output);
+    const bool started = m_encoder->runencoder(switches, input, output, recorded);
     m_takeLog->mp3Started(input, output, m_encoder->lastConversionId(), started, m_encoder->startError());
     return started;
+}
+
+QString Session::compressedPathFor(const QString &wavPath) const
+{
+    return TakePaths::compressedPathFor(wavPath, CompressedFormats::extension(m_encoder->outputFormat()));
 }
 
 void Session::watchencoder(const QString &input)

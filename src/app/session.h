@@ -146,7 +146,9 @@ public:
     void showLargeFileWarning() override;
     void showWavPostSaveWindow() override;
     void showConversionWindow() override;
-    bool runencoder(const QString &switches, const QString &input, const QString &output) override;
+    bool runencoder(const QString &switches, const QString &input, const QString &output,
+                    const QDateTime &recorded) override;
+    QString compressedPathFor(const QString &wavPath) const override;
     void watchencoder(const QString &input) override;
     void showOptionsWindow(int tab) override;
     void processPendingEvents() override;

@@ -10,6 +10,7 @@
 #include "core/textnumber.h"
 #include "options/optionsstore.h"
 #include "options/unattendedtexts.h"
+#include "platform/audio/compressedformat.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/prompts.h"
 #include "platform/namedtimer.h"
@@ -107,9 +108,14 @@ QString Automation::autosavePathFor(const QString &pattern, const QDateTime &sta
 
 bool Automation::isTaken(const QString &path)
 {
+    // The compressed file of any format: one made before the format was changed is kept as well.
+    for (const CompressedFormat format : {CompressedFormat::Mp3, CompressedFormat::Flac, CompressedFormat::Opus}) {
+        const QFileInfo compressed(TakePaths::compressedPathFor(path, CompressedFormats::extension(format)));
+        if (compressed.exists() || compressed.isSymLink())
+            return true;
+    }
     const QFileInfo wav(path);
-    const QFileInfo mp3(TakePaths::mp3PathFor(path));
-    return wav.exists() || wav.isSymLink() || mp3.exists() || mp3.isSymLink();
+    return wav.exists() || wav.isSymLink();
 }
 
 QString Automation::nextAutosavePath(const QString &pattern, const QDateTime &start) const
@@ -277,10 +283,10 @@ void Automation::doautosave()
     const bool convert =
         m_options->intOption(Opt::AutoConvertMp3) == 1 && m_options->boolOption(Opt::OutputMp3);
     if (convert) {
-        const QString mp3 = TakePaths::mp3PathFor(path);
+        const QString mp3 = m_host->compressedPathFor(path);
         // The chosen MP3 quality, as for a saved take: without switches the encoder picks its own
         // rate from the take's format (32 kbps and no header for 22 kHz mono).
-        m_host->runencoder(m_options->encoderPreset(), path, mp3);
+        m_host->runencoder(m_options->encoderPreset(), path, mp3, m_recorder->takeStartTime());
         paths.LastMp3Path = mp3;
         m_host->watchencoder(path);
         paths.LastMp3Dir = Recorder::GetPath(paths.LastSavedPath);

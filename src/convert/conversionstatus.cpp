@@ -7,10 +7,11 @@ ConversionStatus::ConversionStatus(QObject *parent) : QObject(parent)
     reset();
 }
 
-void ConversionStatus::reset()
+void ConversionStatus::reset(const QString &formatName)
 {
+    m_formatName = formatName;
     m_text[0] = savingCompleteText();
-    m_text[1] = pleaseWaitText();
+    m_text[1] = pleaseWaitText(m_formatName);
     m_text[2] = conversionCompleteText();
     m_text[3] = wavDeletedText();
     m_visible[0] = m_visible[1] = true;
@@ -46,7 +47,7 @@ void ConversionStatus::setFileLocation(const QString &path)
 
 void ConversionStatus::showDone()
 {
-    m_text[1] = doneText();
+    m_text[1] = doneText(m_formatName);
     m_text[2] = conversionCompleteText();
     m_visible[2] = true;
     m_fileButtons = true;
@@ -70,7 +71,7 @@ void ConversionStatus::showWavTrashed()
 
 void ConversionStatus::showFailed(const QString &errorLine)
 {
-    m_text[1] = failedText();
+    m_text[1] = failedText(m_formatName);
     m_text[2] = errorLine;
     m_visible[2] = !errorLine.isEmpty();
     m_visible[3] = false;
@@ -110,17 +111,17 @@ QString ConversionStatus::savingCompleteText()
 {
     return QStringLiteral("Saving wav complete");
 }
-QString ConversionStatus::pleaseWaitText()
+QString ConversionStatus::pleaseWaitText(const QString &formatName)
 {
-    return QStringLiteral("Currently converting Wav to MP3.....Please wait");
+    return QStringLiteral("Currently converting Wav to ") + formatName + QStringLiteral(".....Please wait");
 }
-QString ConversionStatus::doneText()
+QString ConversionStatus::doneText(const QString &formatName)
 {
-    return QStringLiteral("Currently converting Wav to MP3.........Done");
+    return QStringLiteral("Currently converting Wav to ") + formatName + QStringLiteral(".........Done");
 }
-QString ConversionStatus::failedText()
+QString ConversionStatus::failedText(const QString &formatName)
 {
-    return QStringLiteral("Currently converting Wav to MP3.........Failed");
+    return QStringLiteral("Currently converting Wav to ") + formatName + QStringLiteral(".........Failed");
 }
 QString ConversionStatus::conversionCompleteText()
 {

@@ -15,8 +15,8 @@ public:
 
     // Back to the texts of a conversion that has just started: "Saving wav complete",
     // "Currently converting Wav to MP3.....Please wait", lines 3 and 4 hidden, file buttons
-    // disabled, no progress.
-    void reset();
+    // disabled, no progress. formatName is the compressed format's ("MP3", "FLAC", "Opus").
+    void reset(const QString &formatName = QStringLiteral("MP3"));
     void setProgress(int percent);
     // What the encoder expects the conversion still to take ("0:42", "1:02:03"); empty when it has
     // not said, or once it is done.
@@ -43,9 +43,9 @@ public:
     QString fileLocation() const;
 
     static QString savingCompleteText();
-    static QString pleaseWaitText();
-    static QString doneText();
-    static QString failedText();
+    static QString pleaseWaitText(const QString &formatName = QStringLiteral("MP3"));
+    static QString doneText(const QString &formatName = QStringLiteral("MP3"));
+    static QString failedText(const QString &formatName = QStringLiteral("MP3"));
     static QString conversionCompleteText();
     static QString wavDeletedText();
     static QString wavTrashedText();
@@ -61,4 +61,5 @@ private:
     int m_progress = 0;
     QString m_timeLeft;
     QString m_fileLocation;
+    QString m_formatName = QStringLiteral("MP3");
 };

@@ -21,6 +21,12 @@ QString mp3Filter()
     return QStringLiteral("Mp3 Files (*.mp3);;mp3 Files (*.*)");
 }
 
+// The open dialog of MP3 to WAV also offers the other compressed files Vorlin makes.
+QString compressedFilter()
+{
+    return QStringLiteral("Mp3 Files (*.mp3);;FLAC and Opus Files (*.flac *.opus);;mp3 Files (*.*)");
+}
+
 } // namespace
 
 ConvertCommands::ConvertCommands(EncoderRunner *runner, OptionsStore *options, Prompts *prompts,
@@ -52,7 +58,7 @@ void ConvertCommands::command10()
 void ConvertCommands::command12()
 {
     convert({QStringLiteral("Select an MP3 to Convert"),
-             QStringLiteral("Type a filename for created Wav and click Save"), mp3Filter(), wavFilter(),
+             QStringLiteral("Type a filename for created Wav and click Save"), compressedFilter(), wavFilter(),
              QStringLiteral("Your wav has been created:  "),
              QStringLiteral("Your wav could not be created:  ")},
             true);
@@ -83,9 +89,10 @@ void ConvertCommands::convert(const Texts &texts, bool decode)
     if (m_folders)
         m_folders->remember(saveKind, target);
 
-    // Decoding takes LAME's decode switch and no preset: a preset would encode the MP3 again.
-    const QString switches = decode ? QStringLiteral("--decode") : m_options->encoderPreset();
-    const bool started = m_runner->runencoder(switches, source, target);
+    // Decoding takes no preset: a preset would encode the MP3 again. A FLAC or Opus file chosen
+    // here goes to its own decoder. Encoding makes an MP3 whatever format saved takes become.
+    const bool started = decode ? m_runner->rundecoder(source, target)
+                                : m_runner->encode(CompressedFormat::Mp3, m_options->encoderPreset(), source, target);
     if (!decode)
         m_runner->watchencoder(source, EncoderRunner::Input::ChosenFile);
     if (!started) {

@@ -1,9 +1,11 @@
 #include "convert/encoderrunner.h"
 
 #include "convert/conversionstatus.h"
+#include "convert/encodercommand.h"
 #include "core/statuspanel.h"
 #include "core/takepaths.h"
 #include "options/optionsstore.h"
+#include "options/qualitytables.h"
 #include "platform/audio/pcmpipefeed.h"
 #include "platform/audio/wavfile.h"
 #include "platform/namedtimer.h"
@@ -26,6 +28,8 @@ struct EncoderRunner::Conversion {
     int id = 0;
     QProcess *process = nullptr; // owned by the runner (QObject parent)
     QString output;
+    CompressedFormat format = CompressedFormat::Mp3; // whose progress lines it writes
+    QString tool;                                     // e.g. "The MP3 encoder \"lame\""
     bool outputExisted = false; // a file of that name was there before this conversion
     QDateTime outputModified;   // and when it was last changed
     bool watched = false;
@@ -40,13 +44,6 @@ struct EncoderRunner::Conversion {
 
 namespace {
 
-// LAME's progress lines end in "\r" and carry the percentage in parentheses: "  41/77  ( 53%)|..."
-const QRegularExpression &progressPattern()
-{
-    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d{1,3})%\\)"));
-    return re;
-}
-
 // The last column of a progress line is the time the encoder expects still to need:
 // "...|   28.5x|    0:42 " or, for long files, "1:02:03".
 const QRegularExpression &timeLeftPattern()
@@ -55,17 +52,21 @@ const QRegularExpression &timeLeftPattern()
     return re;
 }
 
-// Terminal control sequences and backspaces that LAME mixes into its output.
+// Terminal control sequences and backspaces that the encoders mix into their output.
 QString plainLine(const QByteArray &raw)
 {
     static const QRegularExpression escapes(QStringLiteral("\\x1B\\[[0-9;?]*[A-Za-z]|[\\x00-\\x1F\\x7F]"));
     return QString::fromLocal8Bit(raw).remove(escapes).trimmed();
 }
 
-// A path beginning with "-" would read as a switch; "./" keeps it a file name.
-QString asFileArgument(const QString &path)
+using EncoderCommand::asFileArgument;
+
+// "The MP3 encoder \"lame\"", "The Opus decoder \"opusdec\"".
+QString toolText(CompressedFormat format, bool decode)
 {
-    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
+    return QStringLiteral("The %1 %2 \"%3\"")
+        .arg(CompressedFormats::name(format), decode ? QStringLiteral("decoder") : QStringLiteral("encoder"),
+             decode ? CompressedFormats::decoderName(format) : CompressedFormats::encoderName(format));
 }
 
 bool alwaysFeedRf64 = false;
@@ -95,6 +96,22 @@ QStringList EncoderRunner::rawInputArguments(const QString &switches, int sample
     else if (monoOutput)
         args << QStringLiteral("-a");
     args << QStringLiteral("-") << asFileArgument(output);
+    return args;
+}
+
+QStringList EncoderRunner::rawOpusArguments(int quality, const EncoderCommand::Tags *tags, int sampleRate,
+                                            int channels, int bitsPerSample, const QString &output)
+{
+    QStringList args = EncoderCommand::encodeArguments(CompressedFormat::Opus, {}, quality, tags,
+                                                       QStringLiteral("-"), output);
+    const QStringList raw{QStringLiteral("--raw"),      QStringLiteral("--raw-bits"),
+                          QString::number(bitsPerSample), QStringLiteral("--raw-rate"),
+                          QString::number(sampleRate),    QStringLiteral("--raw-chan"),
+                          QString::number(channels),      QStringLiteral("--raw-endianness"),
+                          QStringLiteral("0")};
+    // Before the input "-" and the output.
+    for (const QString &a : raw)
+        args.insert(args.size() - 2, a);
     return args;
 }
 
@@ -190,24 +207,40 @@ EncoderRunner::~EncoderRunner()
 
 QString EncoderRunner::encoderProgram()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/lame");
+    return programPath(QStringLiteral("lame"));
+}
+
+QString EncoderRunner::programPath(const QString &name)
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     const QFileInfo info(beside);
     if (info.isFile() && info.isExecutable())
         return beside;
-    return QStandardPaths::findExecutable(QStringLiteral("lame"));
+    return QStandardPaths::findExecutable(name);
 }
 
 QStringList EncoderRunner::encoderArguments(const QString &switches, const QString &input,
                                             const QString &output)
 {
-    QStringList args = switches.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    args << asFileArgument(input) << asFileArgument(output);
-    return args;
+    return EncoderCommand::encodeArguments(CompressedFormat::Mp3, switches, 0, nullptr, input, output);
 }
 
-QString EncoderRunner::notInstalledText()
+QString EncoderRunner::notInstalledText(CompressedFormat format, bool decode)
 {
-    return QStringLiteral("The MP3 encoder \"lame\" is not installed.");
+    return toolText(format, decode) + QStringLiteral(" is not installed: install the package \"%1\".")
+                                          .arg(CompressedFormats::packageName(format));
+}
+
+void EncoderRunner::setOutputFormat(CompressedFormat format, bool tagMp3)
+{
+    m_format = format;
+    m_tagMp3 = tagMp3;
+}
+
+int EncoderRunner::quality() const
+{
+    const int index = int(QualityTables::mp3Entries().indexOf(m_options->textOption(Opt::Mp3Quality)));
+    return index < 0 ? 3 : index;
 }
 
 int EncoderRunner::runningCount() const
@@ -225,7 +258,40 @@ EncoderRunner::Conversion *EncoderRunner::find(int id) const
     return nullptr;
 }
 
-bool EncoderRunner::runencoder(const QString &switches, const QString &input, const QString &output)
+bool EncoderRunner::runencoder(const QString &switches, const QString &input, const QString &output,
+                               const QDateTime &recorded)
+{
+    return encode(m_format, switches, input, output, recorded);
+}
+
+bool EncoderRunner::encode(CompressedFormat format, const QString &switches, const QString &input,
+                           const QString &output, const QDateTime &recorded)
+{
+    const bool tagged = format != CompressedFormat::Mp3 || m_tagMp3;
+    // A file chosen to be converted was recorded at the latest when it was last written.
+    const EncoderCommand::Tags tags =
+        EncoderCommand::tagsFor(output, recorded.isValid() ? recorded : QFileInfo(input).lastModified());
+    Job job;
+    job.format = format;
+    job.program = CompressedFormats::encoderName(format);
+    job.arguments = EncoderCommand::encodeArguments(format, switches, quality(), tagged ? &tags : nullptr,
+                                                    input, output);
+    job.switches = switches;
+    job.tags = tagged ? std::optional(tags) : std::nullopt;
+    return start(job, input, output);
+}
+
+bool EncoderRunner::rundecoder(const QString &input, const QString &output)
+{
+    Job job;
+    job.format = EncoderCommand::formatOfFile(input);
+    job.decode = true;
+    job.program = CompressedFormats::decoderName(job.format);
+    job.arguments = EncoderCommand::decodeArguments(job.format, input, output);
+    return start(job, input, output);
+}
+
+bool EncoderRunner::start(const Job &job, const QString &input, const QString &output)
 {
     auto conversion = std::make_unique<Conversion>();
     Conversion *c = conversion.get();
@@ -241,35 +307,43 @@ bool EncoderRunner::runencoder(const QString &switches, const QString &input, co
     m_startError.clear();
     m_conversions.push_back(std::move(conversion));
 
-    const QString program = encoderProgram();
+    c->format = job.format;
+    c->tool = toolText(job.format, job.decode);
+    const QString program = programPath(job.program);
     if (program.isEmpty()) {
         c->ended = true;
-        c->errorLine = m_startError = notInstalledText();
+        c->errorLine = m_startError = notInstalledText(job.format, job.decode);
         return false;
     }
 
     auto *process = new QProcess(this);
     process->setProgram(program);
-    process->setArguments(encoderArguments(switches, input, output));
+    process->setArguments(job.arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     // A take past 4 GiB is an RF64 file; an encoder that cannot read one gets its audio through a pipe.
     WavFile::Info info;
     {
         QFile file(input);
-        if (file.open(QIODevice::ReadOnly) && WavFile::readHeader(&file, &info) && info.rf64 &&
-            info.format.isValid() && (alwaysFeedRf64 || !encoderReadsRf64(program))) {
+        // flac reads RF64 itself, opusenc never does.
+        const bool feedable = !job.decode && job.format != CompressedFormat::Flac;
+        if (feedable && file.open(QIODevice::ReadOnly) && WavFile::readHeader(&file, &info) && info.rf64 &&
+            info.format.isValid() &&
+            (alwaysFeedRf64 || job.format == CompressedFormat::Opus || !encoderReadsRf64(program))) {
             auto feed = std::make_unique<PcmPipeFeed>();
             QString error;
             if (!feed->open(input, info.dataOffset, info.dataSize, &error)) {
                 process->deleteLater();
                 c->ended = true;
-                c->errorLine = m_startError =
-                    QStringLiteral("The MP3 encoder could not be given the recording: ") + error;
+                c->errorLine = m_startError = c->tool + QStringLiteral(" could not be given the recording: ") + error;
                 return false;
             }
-            process->setArguments(rawInputArguments(switches, info.format.sampleRate, info.format.channels,
-                                                    info.format.bitsPerSample, output));
+            process->setArguments(
+                job.format == CompressedFormat::Opus
+                    ? rawOpusArguments(quality(), job.tags ? &*job.tags : nullptr, info.format.sampleRate,
+                                       info.format.channels, info.format.bitsPerSample, output)
+                    : rawInputArguments(job.switches, info.format.sampleRate, info.format.channels,
+                                        info.format.bitsPerSample, output));
             const int fd = feed->readEnd();
             process->setChildProcessModifier([fd] { ::dup2(fd, STDIN_FILENO); });
             c->feed = std::move(feed);
@@ -286,8 +360,7 @@ bool EncoderRunner::runencoder(const QString &switches, const QString &input, co
     if (!process->waitForStarted(30000)) {
         c->process = nullptr;
         c->ended = true;
-        c->errorLine = m_startError =
-            QStringLiteral("The MP3 encoder \"lame\" could not be started: ") + process->errorString();
+        c->errorLine = m_startError = c->tool + QStringLiteral(" could not be started: ") + process->errorString();
         process->disconnect(this);
         process->deleteLater();
         return false;
@@ -299,9 +372,10 @@ void EncoderRunner::watchencoder(const QString &input, Input kind)
 {
     m_EncoderInputPath = input;
     m_inputKind = kind;
-    if (Conversion *c = find(m_lastId))
-        c->watched = true;
-    m_status->reset();
+    if (Conversion *watched = find(m_lastId))
+        watched->watched = true;
+    const Conversion *c = find(m_lastId);
+    m_status->reset(CompressedFormats::name(c ? c->format : m_format));
     if (m_paths)
         m_status->setFileLocation(m_paths->LastMp3Path);
     m_watching = true;
@@ -319,16 +393,17 @@ void EncoderRunner::readEncoderOutput(int id)
     qsizetype start = 0;
     for (qsizetype i = 0; i < c->pending.size(); ++i) {
         const char ch = c->pending.at(i);
-        if (ch != '\r' && ch != '\n')
+        // flac steps back over its progress with backspaces rather than starting a new line.
+        if (ch != '\r' && ch != '\n' && ch != '\b')
             continue;
         const QString line = plainLine(c->pending.mid(start, i - start));
         start = i + 1;
         if (line.isEmpty())
             continue;
-        const QRegularExpressionMatch m = progressPattern().match(line);
-        if (m.hasMatch()) {
-            c->progress = m.captured(1).toInt();
-            c->timeLeft = timeLeftPattern().match(line).captured(1);
+        const int progress = EncoderCommand::progressIn(c->format, line);
+        if (progress >= 0) {
+            c->progress = progress;
+            c->timeLeft = c->format == CompressedFormat::Mp3 ? timeLeftPattern().match(line).captured(1) : QString();
         } else {
             c->errorLine = line;
         }
@@ -349,19 +424,19 @@ void EncoderRunner::encoderEnded(int id, int exitCode, QProcess::ExitStatus stat
     readEncoderOutput(id);
     if (!c->pending.isEmpty()) {
         const QString last = plainLine(c->pending);
-        if (!last.isEmpty() && !progressPattern().match(last).hasMatch())
+        if (!last.isEmpty() && EncoderCommand::progressIn(c->format, last) < 0)
             c->errorLine = last;
         c->pending.clear();
     }
     c->ended = true;
     const QFileInfo out(c->output);
     if (status != QProcess::NormalExit) {
-        c->errorLine = QStringLiteral("The MP3 encoder \"lame\" stopped unexpectedly.");
+        c->errorLine = c->tool + QStringLiteral(" stopped unexpectedly.");
     } else if (exitCode != 0) {
         if (c->errorLine.isEmpty())
-            c->errorLine = QStringLiteral("The MP3 encoder \"lame\" ended with exit code %1.").arg(exitCode);
+            c->errorLine = c->tool + QStringLiteral(" ended with exit code %1.").arg(exitCode);
     } else if (!out.isFile() || out.size() == 0) {
-        c->errorLine = QStringLiteral("The MP3 encoder \"lame\" wrote no output: ") + c->output;
+        c->errorLine = c->tool + QStringLiteral(" wrote no output: ") + c->output;
     } else {
         c->ok = true;
         c->progress = 100;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "convert/encodercommand.h"
+#include "platform/audio/compressedformat.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ConversionStatus;
@@ -16,8 +20,9 @@ class QWidget;
 class StatusPanel;
 struct TakePaths;
 
-// Runs the LAME encoder ("lame" beside the executable, else on PATH) as a child process with an
-// argument list, and watches the conversions it started to their end.
+// Runs the encoder of the chosen compressed format (LAME for MP3, the default; flac; opusenc),
+// found beside the executable, else on PATH, as a child process with an argument list, and watches
+// the conversions it started to their end. The decoders (LAME, flac, opusdec) run the same way.
 //
 // The watch (Timer7, every 2000 ms while armed) follows the encoder processes Vorlin started,
 // not processes found by name: it waits while any of them runs, so conversions running at the
@@ -50,7 +55,20 @@ public:
 
     // Starts the encoder on input, writing output; returns at once. False when it could not be
     // started (then startError() says why, and an armed watch reports the conversion as failed).
-    bool runencoder(const QString &switches, const QString &input, const QString &output);
+    // switches are LAME's (MP3 only; FLAC and Opus take the same quality entry's level or bitrate).
+    // The file is tagged (FLAC and Opus always, MP3 when asked) with output's name and recorded, the
+    // take's start; without it, the time input was last written.
+    bool runencoder(const QString &switches, const QString &input, const QString &output,
+                    const QDateTime &recorded = {});
+    // runencoder for the given format, whatever the chosen one.
+    bool encode(CompressedFormat format, const QString &switches, const QString &input, const QString &output,
+                const QDateTime &recorded = {});
+    // Starts the decoder of input's format (told by its first bytes: FLAC, Opus, else MP3), writing
+    // the WAV file output; like runencoder otherwise.
+    bool rundecoder(const QString &input, const QString &output);
+    // What runencoder makes from now on: the format, and whether MP3 files carry ID3v2 tags.
+    void setOutputFormat(CompressedFormat format, bool tagMp3);
+    CompressedFormat outputFormat() const { return m_format; }
     // Whose WAV the encoder reads: Vorlin's own take, or a file the user chose to convert.
     enum class Input { Take, ChosenFile };
     // Arms the watch for the conversion just started by runencoder: sets EncoderInputPath, puts
@@ -63,16 +81,22 @@ public:
     // status(); timers keep running meanwhile. The window lives in a layer above this one: the
     // main window connects conversionWindowRequested to it (directly, so this waits for it).
     void showConversionWindow(QWidget *owner);
-    // The encoder to run, looked up at each call: "lame" beside the executable, else on PATH;
+    // The MP3 encoder, looked up at each call: "lame" beside the executable, else on PATH;
     // empty when it is not installed.
     static QString encoderProgram();
+    // Any of the programs, looked up the same way.
+    static QString programPath(const QString &name);
     // The argument list: the words of switches (split on blanks), then input, then output.
     static QStringList encoderArguments(const QString &switches, const QString &input, const QString &output);
-    static QString notInstalledText();
+    // "The FLAC encoder "flac" is not installed: install the package "flac"."
+    static QString notInstalledText(CompressedFormat format = CompressedFormat::Mp3, bool decode = false);
     // An RF64 input (a take past 4 GiB) goes to an encoder that cannot read that format as raw PCM
     // on its standard input: these are the arguments for it, in place of the input file.
     static QStringList rawInputArguments(const QString &switches, int sampleRate, int channels,
                                          int bitsPerSample, const QString &output);
+    // The same for opusenc, which reads no RF64 file.
+    static QStringList rawOpusArguments(int quality, const EncoderCommand::Tags *tags, int sampleRate,
+                                        int channels, int bitsPerSample, const QString &output);
     // Whether the encoder program reads RF64 files itself (tried once per program on a tiny one).
     static bool encoderReadsRf64(const QString &program);
     // Feeds every RF64 input through the pipe, whatever the encoder reads (for tests).
@@ -103,6 +127,18 @@ signals:
 
 private:
     struct Conversion;
+    struct Job {
+        CompressedFormat format = CompressedFormat::Mp3;
+        bool decode = false;
+        QString program; // its name
+        QStringList arguments;
+        QString switches; // LAME's, for an RF64 input fed through a pipe
+        std::optional<EncoderCommand::Tags> tags;
+    };
+
+    bool start(const Job &job, const QString &input, const QString &output);
+    // The quality entry chosen in the options, 0 ("Poor") to 3 ("Best").
+    int quality() const;
 
     Conversion *find(int id) const;
     void readEncoderOutput(int id);
@@ -123,5 +159,7 @@ private:
     bool m_watching = false;
     int m_nextId = 0;
     int m_lastId = 0;
+    CompressedFormat m_format = CompressedFormat::Mp3;
+    bool m_tagMp3 = false;
     std::vector<std::unique_ptr<Conversion>> m_conversions;
 };

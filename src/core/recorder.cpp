@@ -497,9 +497,9 @@ bool Recorder::dosave()
         !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
         return false;
-    // The encoder replaces its output without a word: an MP3 already under the name the take's MP3
-    // gets is asked about like the WAV, before anything is written.
-    const QString mp3 = m_settings->outputMp3() ? TakePaths::mp3PathFor(m_paths.LastSavedPath) : QString();
+    // The encoder replaces its output without a word: an MP3 (FLAC, Opus) file already under the
+    // name the take's one gets is asked about like the WAV, before anything is written.
+    const QString mp3 = m_settings->outputMp3() ? m_host->compressedPathFor(m_paths.LastSavedPath) : QString();
     if (!mp3.isEmpty() && fileExists(mp3) &&
         !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
@@ -531,7 +531,7 @@ bool Recorder::dosave()
         m_paths.LastSavedDir = GetPath(m_paths.LastSavedPath);
 
     if (m_settings->outputMp3()) {
-        m_host->runencoder(m_settings->encoderPreset(), savePath, mp3);
+        m_host->runencoder(m_settings->encoderPreset(), savePath, mp3, m_startTime);
         m_paths.LastMp3Path = mp3;
         m_host->watchencoder(savePath);
         m_paths.LastMp3Dir = GetPath(m_paths.LastSavedPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // What the recorder and the automation need from the window around them: the post-save and
@@ -16,7 +17,12 @@ public:
     virtual void showWavPostSaveWindow() = 0;
     // Modal: returns when the conversion window was closed (by the user or the encoder watch).
     virtual void showConversionWindow() = 0;
-    virtual bool runencoder(const QString &switches, const QString &input, const QString &output) = 0;
+    // Converts the saved WAV input into output, the chosen compressed format; recorded is when the
+    // take started (the files carry it).
+    virtual bool runencoder(const QString &switches, const QString &input, const QString &output,
+                            const QDateTime &recorded) = 0;
+    // The compressed file a saved WAV becomes (TakePaths' rule with the chosen format's extension).
+    virtual QString compressedPathFor(const QString &wavPath) const = 0;
     virtual void watchencoder(const QString &input) = 0;
     virtual void showOptionsWindow(int tab) = 0;
     // Lets pending window events run once.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The last saved take and the MP3 made from it, shared by the save, the autosave, the encoder
+// The last saved take and the MP3 (or FLAC or Opus file) made from it, shared by the save, the autosave, the encoder
 // watch and the post-save windows.
 struct TakePaths {
     QString LastSavedPath;
@@ -14,4 +14,6 @@ struct TakePaths {
     // name without one; /takes/song.v1.wav gives /takes/song.v1.mp3, /takes/take gives
     // /takes/take.mp3. A dot in a folder's name is no extension.
     static QString mp3PathFor(const QString &wavPath);
+    // The same rule for any compressed file: extension is ".mp3", ".flac" or ".opus".
+    static QString compressedPathFor(const QString &wavPath, const QString &extension);
 };

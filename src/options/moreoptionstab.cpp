@@ -1,11 +1,15 @@
 #include "options/moreoptionstab.h"
 
+#include "platform/audio/compressedformat.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +72,24 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     m->addWidget(m_dbScale);
     v->addWidget(meter);
 
+    auto *files = new QGroupBox(QStringLiteral("Compressed files"), this);
+    auto *f = new QFormLayout(files);
+    f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_format = named(new QComboBox, "CompressedFormat", QStringLiteral("Convert saved takes to"));
+    for (const CompressedFormat format : {CompressedFormat::Mp3, CompressedFormat::Flac, CompressedFormat::Opus})
+        m_format->addItem(CompressedFormats::name(format), int(format));
+    m_formatNote = named(new QLabel(files), "CompressedFormatNote", QStringLiteral("About the format"));
+    m_formatNote->setWordWrap(true);
+    m_tagMp3 = named(new QCheckBox(QStringLiteral("Tag MP3 files with title, date and \"Vorlin\" (ID3v2)")),
+                     "TagMp3Files", QStringLiteral("Tag MP3 files"));
+    m_tagWav = named(new QCheckBox(QStringLiteral("Tag saved WAV files the same way (LIST/INFO chunk)")),
+                     "TagWavFiles", QStringLiteral("Tag saved WAV files"));
+    f->addRow(QStringLiteral("Convert saved takes to:"), m_format);
+    f->addRow(m_formatNote);
+    f->addRow(m_tagMp3);
+    f->addRow(m_tagWav);
+    v->addWidget(files);
+
     auto *names = new QGroupBox(QStringLiteral("Autosave names"), this);
     auto *n = new QVBoxLayout(names);
     m_pattern = named(new QLineEdit, "AutosaveNamePattern", QStringLiteral("Autosave name pattern"));
@@ -82,7 +104,8 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     v->addWidget(names);
     v->addStretch();
 
-    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_deadAir, m_dbScale})
+    connect(m_format, &QComboBox::currentIndexChanged, this, &MoreOptionsTab::store);
+    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_deadAir, m_dbScale, m_tagMp3, m_tagWav})
         connect(box, &QCheckBox::toggled, this, &MoreOptionsTab::store);
     for (QDoubleSpinBox *box : {m_threshold, m_delay})
         connect(box, &QDoubleSpinBox::valueChanged, this, &MoreOptionsTab::store);
@@ -110,10 +133,38 @@ void MoreOptionsTab::show(const LongRunSettings &values)
     m_delay->setValue(values.deadAirDelaySeconds);
     m_threshold->setEnabled(values.deadAirWarning);
     m_delay->setEnabled(values.deadAirWarning);
+    m_format->setCurrentIndex(m_format->findData(int(values.compressedFormat)));
+    m_tagMp3->setChecked(values.tagMp3Files);
+    m_tagWav->setChecked(values.tagWavFiles);
     if (m_pattern->text() != values.autosaveNamePattern)
         m_pattern->setText(values.autosaveNamePattern);
     m_showing = false;
     showExample();
+    showFormatNote();
+}
+
+void MoreOptionsTab::showFormatNote()
+{
+    const auto format = CompressedFormat(m_format->currentData().toInt());
+    QString note;
+    switch (format) {
+    case CompressedFormat::Mp3:
+        note = QStringLiteral("Made by LAME with the preset of \"Select MP3 Quality\".");
+        break;
+    case CompressedFormat::Flac:
+        note = QStringLiteral("Lossless. \"Select MP3 Quality\" sets how hard flac packs it: "
+                              "Poor, Medium, Good, Best give level 0, 3, 5, 8.");
+        break;
+    case CompressedFormat::Opus:
+        note = QStringLiteral("\"Select MP3 Quality\" sets the bitrate: Poor, Medium, Good, Best give "
+                              "32, 64, 96, 160 kb/s (speech to music).");
+        break;
+    }
+    const QString program = CompressedFormats::encoderName(format);
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        note += QStringLiteral(" \"%1\" is not installed: install the package \"%2\".")
+                    .arg(program, CompressedFormats::packageName(format));
+    m_formatNote->setText(note);
 }
 
 void MoreOptionsTab::showExample()
@@ -134,6 +185,10 @@ void MoreOptionsTab::store()
     values.deadAirThresholdDb = m_threshold->value();
     values.deadAirDelaySeconds = m_delay->value();
     values.autosaveNamePattern = m_pattern->text();
+    values.compressedFormat = CompressedFormat(m_format->currentData().toInt());
+    values.tagMp3Files = m_tagMp3->isChecked();
+    values.tagWavFiles = m_tagWav->isChecked();
+    showFormatNote();
     m_threshold->setEnabled(values.deadAirWarning);
     m_delay->setEnabled(values.deadAirWarning);
     if (values == m_values)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,7 @@ private:
     void show(const LongRunSettings &values);
     void store();
     void showExample();
+    void showFormatNote();
 
     UserSettings *m_settings;
     std::function<QString(const QString &)> m_nextName;
@@ -48,6 +50,10 @@ private:
     QDoubleSpinBox *m_delay;
     QCheckBox *m_takeLog;
     QCheckBox *m_dbScale;
+    QComboBox *m_format;
+    QLabel *m_formatNote;
+    QCheckBox *m_tagMp3;
+    QCheckBox *m_tagWav;
     QLineEdit *m_pattern;
     QLabel *m_example;
 };

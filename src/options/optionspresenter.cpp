@@ -61,6 +61,14 @@ void OptionsPresenter::optionChanged(OptionKey key)
     }
 }
 
+void OptionsPresenter::setCompressedFormatName(const QString &name)
+{
+    if (name == m_formatName)
+        return;
+    m_formatName = name;
+    setdisplay();
+}
+
 void OptionsPresenter::setdisplay()
 {
     if (!m_panel)
@@ -68,9 +76,9 @@ void OptionsPresenter::setdisplay()
     const OptionsStore &s = *m_store;
     const bool autoConvert = s.intOption(Opt::AutoConvertMp3) == 1;
     if (autoConvert && s.intOption(Opt::DeleteWavAfterMp3) == 1)
-        writeLine(4, 3, QStringLiteral(" Format: MP3 Only"));
+        writeLine(4, 3, QStringLiteral(" Format: ") + m_formatName + QStringLiteral(" Only"));
     else if (autoConvert)
-        writeLine(4, 3, QStringLiteral(" Format: Wav and MP3"));
+        writeLine(4, 3, QStringLiteral(" Format: Wav and ") + m_formatName);
     else
         writeLine(4, 3, QStringLiteral(" Format: Wav Only"));
 

@@ -30,6 +30,8 @@ public:
 
     // Rewrites the option summary on lines 2 and 3 of LCD3 and LCD4.
     void setdisplay();
+    // The compressed format's name on the panel's format line ("MP3" unless FLAC or Opus is chosen).
+    void setCompressedFormatName(const QString &name);
     // Sets both meter bars' fill colour from Opt::MeterColor (Options window activation, profiles).
     void reapplyMeterColor();
     // The panel's part of the end of a load or a profile (OptionsStore::settle): the LCD2 readouts
@@ -45,4 +47,5 @@ private:
     MeterBar *m_bar0;
     MeterBar *m_bar1;
     std::function<QString()> m_elapsed, m_size;
+    QString m_formatName = QStringLiteral("MP3");
 };

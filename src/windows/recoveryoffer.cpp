@@ -141,13 +141,13 @@ bool RecoveryOffer::save(const RecoverableTakes::Take &take)
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
         return false;
     // The encoder would replace an MP3 of the name the take's MP3 gets without a word.
-    if (m_settings->outputMp3() && QFileInfo::exists(TakePaths::mp3PathFor(chosen)) &&
+    if (m_settings->outputMp3() && QFileInfo::exists(m_host->compressedPathFor(chosen)) &&
         !m_prompts->question(QStringLiteral("The file exists, would you like to overwrite it?"),
                              Prompts::Icon::Question, QStringLiteral("Confirmation")))
         return false;
 
     QString error;
-    if (!m_takes.saveTo(take.path, chosen, &error)) {
+    if (!m_takes.saveTo(take.path, chosen, &error, m_wavTagged)) {
         m_prompts->message(QStringLiteral("The recording could not be saved to:\n") + chosen +
                                QStringLiteral("\n\n") + error +
                                QStringLiteral("\n\nIt is kept and offered again at the next start."),
@@ -165,8 +165,8 @@ bool RecoveryOffer::save(const RecoverableTakes::Take &take)
     if (m_settings->outputWav())
         m_paths->LastSavedDir = folderOf(chosen);
     if (m_settings->outputMp3()) {
-        const QString mp3 = TakePaths::mp3PathFor(chosen);
-        m_host->runencoder(m_settings->encoderPreset(), chosen, mp3);
+        const QString mp3 = m_host->compressedPathFor(chosen);
+        m_host->runencoder(m_settings->encoderPreset(), chosen, mp3, take.started);
         m_paths->LastMp3Path = mp3;
         m_host->watchencoder(chosen);
         m_paths->LastMp3Dir = folderOf(chosen);

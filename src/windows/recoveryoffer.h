@@ -36,6 +36,8 @@ public:
     // Where Save's dialog opens and what it remembers, as for the recorder's Save; without it the
     // dialog opens in the program's folder. Not owned.
     void setSaveFolders(SaveFolders *folders) { m_folders = folders; }
+    // Whether a saved take's WAV file carries a LIST/INFO chunk, as the device's saves do.
+    void setWavTagged(bool tagged) { m_wavTagged = tagged; }
 
     // "Vorlin found a recording that was not saved: started <date and time>, <length>. Save it now?"
     static QString offerText(const RecoverableTakes::Take &take);
@@ -64,6 +66,7 @@ private:
     RecorderHost *m_host;
     TakePaths *m_paths;
     SaveFolders *m_folders = nullptr;
+    bool m_wavTagged = false;
     bool m_started = false;
     bool m_stopped = false;
 };

@@ -72,4 +72,47 @@ inline bool runRealLame(const QStringList &arguments)
     return lame.waitForFinished(120000) && lame.exitStatus() == QProcess::NormalExit && lame.exitCode() == 0;
 }
 
+// Runs a program of the system to its end; its standard output and error together, empty when it
+// failed.
+inline QString runTool(const QString &program, const QStringList &arguments, bool *ok = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    const bool done = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return QString::fromUtf8(p.readAll());
+}
+
+// What programs that no one here wrote read from a FLAC, Opus or MP3 file (sox and soxi; opusinfo
+// and opusdec for Opus, which this sox cannot open).
+struct CompressedFileFacts {
+    double seconds = -1;
+    double peak = -1;  // sox's "Maximum amplitude", 0..1
+    QString comments; // the tags as the tool prints them
+};
+
+inline CompressedFileFacts readCompressedFile(const QString &path, const QString &scratchDir)
+{
+    CompressedFileFacts facts;
+    QString readable = path;
+    if (path.endsWith(QLatin1String(".opus"))) {
+        const QString info = runTool(QStringLiteral("opusinfo"), {path});
+        facts.comments = info;
+        // "Playback length: 0m:02.481s"
+        const QString length = info.section(QStringLiteral("Playback length: "), 1).section(u'\n', 0, 0);
+        facts.seconds = length.section(u'm', 0, 0).toDouble() * 60 +
+                        length.section(QStringLiteral("m:"), 1).chopped(1).toDouble();
+        readable = QDir(scratchDir).filePath(QStringLiteral("decoded.wav"));
+        runTool(QStringLiteral("opusdec"), {path, readable});
+    } else {
+        facts.seconds = runTool(QStringLiteral("soxi"), {QStringLiteral("-D"), path}).trimmed().toDouble();
+        facts.comments = runTool(QStringLiteral("soxi"), {QStringLiteral("-a"), path});
+    }
+    const QString stat = runTool(QStringLiteral("sox"), {readable, QStringLiteral("-n"), QStringLiteral("stat")});
+    facts.peak = stat.section(QStringLiteral("Maximum amplitude:"), 1).section(u'\n', 0, 0).trimmed().toDouble();
+    return facts;
+}
+
 } // namespace EncoderTestKit

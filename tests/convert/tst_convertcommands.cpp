@@ -40,6 +40,8 @@ public:
 
 const QString wavFilter = u"Wav Files (*.wav);;Wav Files (*.*)"_s;
 const QString mp3Filter = u"Mp3 Files (*.mp3);;mp3 Files (*.*)"_s;
+// MP3 to WAV also opens the FLAC and Opus files Vorlin makes.
+const QString compressedFilter = u"Mp3 Files (*.mp3);;FLAC and Opus Files (*.flac *.opus);;mp3 Files (*.*)"_s;
 
 } // namespace
 
@@ -178,7 +180,7 @@ void TestConvertCommands::mp3ToWavDecodes()
     m_commands->command12();
     QCOMPARE(m_prompts.asked.size(), 2);
     QCOMPARE(m_prompts.asked[0].title, u"Select an MP3 to Convert"_s);
-    QCOMPARE(m_prompts.asked[0].filter, mp3Filter);
+    QCOMPARE(m_prompts.asked[0].filter, compressedFilter);
     QCOMPARE(m_prompts.asked[1].title, u"Type a filename for created Wav and click Save"_s);
     QCOMPARE(m_prompts.asked[1].filter, wavFilter);
     QVERIFY(!m_runner->isWatching());
@@ -196,7 +198,7 @@ void TestConvertCommands::failedConversionSaysSo_data()
     QTest::addColumn<QString>("fake");
     QTest::addColumn<QString>("reason");
     QTest::newRow("encoder fails") << u"fake-lame-fail.sh"_s << u"Can't init infile (fake encoder failure)"_s;
-    QTest::newRow("encoder not installed") << QString() << u"The MP3 encoder \"lame\" is not installed."_s;
+    QTest::newRow("encoder not installed") << QString() << u"The MP3 encoder \"lame\" is not installed: install the package \"lame\"."_s;
     QTest::newRow("encoder leaves an empty MP3")
         << u"fake-lame-empty.sh"_s << u"The MP3 encoder \"lame\" wrote no output: $TARGET"_s;
 }

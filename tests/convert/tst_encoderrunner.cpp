@@ -276,7 +276,7 @@ void TestEncoderRunner::failedConversionIsShownAndWavKept_data()
     QTest::newRow("encoder exits 0 but writes nothing")
         << u"fake-lame-empty.sh"_s << true << u"The MP3 encoder \"lame\" wrote no output: "_s;
     QTest::newRow("encoder not installed")
-        << u""_s << false << u"The MP3 encoder \"lame\" is not installed."_s;
+        << u""_s << false << u"The MP3 encoder \"lame\" is not installed: install the package \"lame\"."_s;
 }
 
 void TestEncoderRunner::failedConversionIsShownAndWavKept()

@@ -82,7 +82,7 @@ for so in $needed; do
 done
 [[ ", $depends," == *", qt6-qpa-plugins,"* ]] || fail "Depends lacks qt6-qpa-plugins: $depends"
 recommends=$(field Recommends)
-for p in lame pavucontrol qt6-wayland; do
+for p in lame flac opus-tools pavucontrol qt6-wayland; do
     [[ $recommends == *"$p"* ]] || fail "Recommends lacks $p: $recommends"
 done
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text"

@@ -62,4 +62,6 @@ public:
     // Whether a take may grow past the 4 GiB of a plain WAV file (saved as RF64 then); a device
     // that cannot tell ignores it.
     virtual void setLargeTakesAllowed(bool allowed) { (void)allowed; }
+    // Whether "save" writes a LIST/INFO chunk (title, the take's start, "Vorlin") after the samples.
+    virtual void setSavedFilesTagged(bool tagged) { (void)tagged; }
 };

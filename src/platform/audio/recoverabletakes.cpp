@@ -252,7 +252,7 @@ bool RecoverableTakes::repair(const QString &spoolPath, QString *error) const
     return true;
 }
 
-bool RecoverableTakes::saveTo(const QString &spoolPath, const QString &destPath, QString *error) const
+bool RecoverableTakes::saveTo(const QString &spoolPath, const QString &destPath, QString *error, bool tagged) const
 {
     const Take take = inspect(spoolPath);
     if (take.state == State::InUse)
@@ -268,7 +268,8 @@ bool RecoverableTakes::saveTo(const QString &spoolPath, const QString &destPath,
         return failWith(error, QStringLiteral("%1: %2").arg(spoolPath, in.errorString()));
     const qint64 data = wholeFrames(in.size() - offset, format);
     QString why;
-    if (!WavFile::write(destPath, format, &in, data, &why))
+    const QByteArray tags = tagged ? WavFile::takeInfoChunk(destPath, take.started) : QByteArray();
+    if (!WavFile::write(destPath, format, &in, data, &why, tags))
         return failWith(error, QStringLiteral("%1: %2").arg(destPath, why));
     return true;
 }

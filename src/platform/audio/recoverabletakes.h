@@ -60,7 +60,9 @@ public:
     bool repair(const QString &spoolPath, QString *error = nullptr) const;
     // Writes the take's audio as a plain PCM WAV file at destPath (whole or not at all: it appears
     // there only when complete). The spool stays as it is. Refused for a take that is in use.
-    [[nodiscard]] bool saveTo(const QString &spoolPath, const QString &destPath, QString *error = nullptr) const;
+    // tagged: with a LIST/INFO chunk (title, the take's start, "Vorlin") after the samples.
+    [[nodiscard]] bool saveTo(const QString &spoolPath, const QString &destPath, QString *error = nullptr,
+                              bool tagged = false) const;
     // Removes the spool and its sidecar. Refused for a take that is in use.
     bool discard(const QString &spoolPath, QString *error = nullptr) const;
 

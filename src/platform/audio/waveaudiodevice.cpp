@@ -644,6 +644,7 @@ int WaveAudioDevice::save(const QString &path)
             stopRecording();
     }
     const qint64 bytes = takeBytes();
+    const QByteArray tags = m_tagged ? WavFile::takeInfoChunk(path, m_sidecar.started) : QByteArray();
     QString error;
     bool written = false;
     if (m_spool) {
@@ -651,11 +652,11 @@ int WaveAudioDevice::save(const QString &path)
         if (!in.open(QIODevice::ReadOnly) || !in.seek(WavFile::SpoolHeaderSize))
             return fail(Mci::TakeStorageFailed,
                         QStringLiteral("%1: %2").arg(in.fileName(), in.errorString()));
-        written = WavFile::write(path, m_format, &in, bytes, &error);
+        written = WavFile::write(path, m_format, &in, bytes, &error, tags);
     } else {
         QBuffer empty;
         empty.open(QIODevice::ReadOnly);
-        written = WavFile::write(path, m_format, &empty, 0, &error);
+        written = WavFile::write(path, m_format, &empty, 0, &error, tags);
     }
     if (!written)
         return fail(Mci::FileNotWritten, QStringLiteral("%1: %2").arg(path, error));

@@ -66,6 +66,7 @@ public:
     // Whether a take may grow past the 4 GiB of a plain WAV file (it is then saved as RF64); when
     // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
     void setLargeTakesAllowed(bool allowed) override { m_largeTakes = allowed; }
+    void setSavedFilesTagged(bool tagged) override { m_tagged = tagged; }
     // The most audio a take may hold, in whole frames of format.
     qint64 takeLimit(const WavFile::Format &format) const;
 
@@ -147,6 +148,7 @@ private:
     TakeLevels m_levels;
     TakeMeterFeed m_meterFeed;
     bool m_largeTakes = true;
+    bool m_tagged = false;
     std::function<void(int)> m_captureEndedHandler;
     std::function<void(int)> m_playbackEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take

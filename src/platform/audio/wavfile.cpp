@@ -1,8 +1,10 @@
 #include "platform/audio/wavfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/desktop/savefilename.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -142,8 +144,34 @@ QByteArray WavFile::spoolHeader(const Format &format, qint64 dataSize)
     return out;
 }
 
+QByteArray WavFile::infoChunk(const QString &title, const QDateTime &created, const QString &software)
+{
+    QByteArray body = "INFO";
+    const auto field = [&body](const char *id, const QString &text) {
+        const QByteArray value = text.toUtf8() + '\0';
+        putTag(body, id);
+        put32(body, quint32(value.size()));
+        body += value;
+        if (value.size() & 1)
+            body += '\0';
+    };
+    field("INAM", title);
+    if (created.isValid())
+        field("ICRD", created.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    field("ISFT", software);
+    QByteArray out;
+    putTag(out, "LIST");
+    put32(out, quint32(body.size()));
+    return out + body;
+}
+
+QByteArray WavFile::takeInfoChunk(const QString &path, const QDateTime &started)
+{
+    return infoChunk(SaveFileName::withoutExtension(QFileInfo(path).fileName()), started, QStringLiteral("Vorlin"));
+}
+
 bool WavFile::write(const QString &path, const Format &format, QIODevice *data, qint64 dataSize,
-                    QString *error)
+                    QString *error, const QByteArray &trailer)
 {
     if (!format.isValid())
         return fail(error, QStringLiteral("the recording format is not valid"));
@@ -159,7 +187,16 @@ bool WavFile::write(const QString &path, const Format &format, QIODevice *data, 
         return fail(error, file.errorString());
     auto writeAll = [&file](const char *bytes, qint64 size) { return file.write(bytes, size) == size; };
 
-    const QByteArray head = fileHeader(format, dataSize);
+    // The RIFF size counts the trailer too; where that no longer fits 32 bits the file is RF64.
+    const qint64 pad = dataSize & 1;
+    const bool plain = 36 + dataSize + pad + trailer.size() <= 0xFFFFFFFFLL;
+    QByteArray head = plain ? header(format, dataSize) : rf64Header(format, dataSize);
+    if (!trailer.isEmpty()) {
+        if (plain)
+            qToLittleEndian(quint32(36 + dataSize + pad + trailer.size()), head.data() + 4);
+        else
+            qToLittleEndian(quint64(Rf64HeaderSize - 8 + dataSize + pad + trailer.size()), head.data() + 20);
+    }
     if (!writeAll(head.constData(), head.size()))
         return fail(error, file.errorString());
 
@@ -182,6 +219,8 @@ bool WavFile::write(const QString &path, const Format &format, QIODevice *data, 
         left -= got;
     }
     if ((dataSize & 1) && !writeAll("\0", 1))
+        return fail(error, file.errorString());
+    if (!trailer.isEmpty() && !writeAll(trailer.constData(), trailer.size()))
         return fail(error, file.errorString());
     // A hole at the very end still counts in the file's size.
     if (file.size() < file.pos() && !file.resize(file.pos()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 class QIODevice;
@@ -69,8 +70,16 @@ public:
     // name only when complete: on failure nothing is left at path (an existing file is untouched)
     // and error tells why. The path is used whole; one the file system cannot name exactly (a NUL
     // character, broken UTF-16) is refused rather than written elsewhere.
+    // trailer, when given, is whole chunks written after the samples (a LIST/INFO chunk) and
+    // counted in the RIFF size.
     [[nodiscard]] static bool write(const QString &path, const Format &format, QIODevice *data, qint64 dataSize,
-                      QString *error = nullptr);
+                      QString *error = nullptr, const QByteArray &trailer = {});
+
+    // A "LIST" chunk of type "INFO" naming the recording: INAM title, ICRD created (local time,
+    // "2024-05-01T09:30:00"; left out when invalid), ISFT software. Texts in UTF-8.
+    static QByteArray infoChunk(const QString &title, const QDateTime &created, const QString &software);
+    // The chunk of a take saved to path: its file name without the extension, started, "Vorlin".
+    static QByteArray takeInfoChunk(const QString &path, const QDateTime &started);
 
     // Reads the header (RIFF or RF64) from the start of device and leaves the device at the first
     // sample.

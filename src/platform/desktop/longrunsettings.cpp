@@ -44,6 +44,10 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
     s.autosaveNamePattern = pattern.userType() == QMetaType::QStringList ? pattern.toStringList().join(u", ")
                                                                           : pattern.toString();
     s.meterDbScale = readBool(settings, QStringLiteral("MeterDbScale"), s.meterDbScale);
+    s.compressedFormat = CompressedFormats::fromSetting(
+        settings.value(kSection, QStringLiteral("CompressedFormat"), QString()).toString());
+    s.tagMp3Files = readBool(settings, QStringLiteral("TagMp3Files"), s.tagMp3Files);
+    s.tagWavFiles = readBool(settings, QStringLiteral("TagWavFiles"), s.tagWavFiles);
     return s;
 }
 
@@ -62,4 +66,8 @@ void LongRunSettings::write(UserSettings &settings, const LongRunSettings *befor
     put("TakeLog", takeLog, was.takeLog);
     put("AutosaveNamePattern", autosaveNamePattern, was.autosaveNamePattern);
     put("MeterDbScale", meterDbScale, was.meterDbScale);
+    if (!before || compressedFormat != was.compressedFormat)
+        settings.setValue(kSection, QStringLiteral("CompressedFormat"), CompressedFormats::toSetting(compressedFormat));
+    put("TagMp3Files", tagMp3Files, was.tagMp3Files);
+    put("TagWavFiles", tagWavFiles, was.tagWavFiles);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/compressedformat.h"
+
 #include <QString>
 
 class UserSettings;
@@ -21,6 +23,13 @@ struct LongRunSettings {
     QString autosaveNamePattern;
     // "MeterDbScale": a dBFS scale under the meter's bars.
     bool meterDbScale = false;
+    // "CompressedFormat": what a saved take is converted into, "MP3", "FLAC" or "Opus".
+    CompressedFormat compressedFormat = CompressedFormat::Mp3;
+    // "TagMp3Files": MP3 files carry ID3v2 tags (title, date, encoder); FLAC and Opus files always
+    // carry them. Off, an MP3 is made exactly as it always was.
+    bool tagMp3Files = false;
+    // "TagWavFiles": saved WAV files carry a LIST/INFO chunk with the same; off, they are plain.
+    bool tagWavFiles = false;
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);
