@@ -176,6 +176,7 @@ class TestOptionsWindow : public QObject
 private slots:
     void tabsInOrderWithTheirCaptions();
     void moreTabKeepsTheUserSettings();
+    void moreTabChoosesTheCompressedFormat();
     void showingAndHidingKeepsState();
     void closingWritesTheOptionsFile_data();
     void closingWritesTheOptionsFile();
@@ -270,6 +271,47 @@ void TestOptionsWindow::moreTabKeepsTheUserSettings()
     r.show(9);
     QVERIFY(!box("LargeTakesAsRf64")->isChecked());
     QCOMPARE(changed.size(), 5);
+}
+
+// The compressed format and the tags: stored as their names, the note saying what the quality list
+// means for the format, and which package to install when its encoder is missing.
+void TestOptionsWindow::moreTabChoosesTheCompressedFormat()
+{
+    Rig r;
+    r.show(9);
+    MoreOptionsTab *more = r.window->moreTab();
+    auto *format = more->findChild<QComboBox *>(u"CompressedFormat"_s);
+    auto *note = more->findChild<QLabel *>(u"CompressedFormatNote"_s);
+    auto *tagMp3 = more->findChild<QCheckBox *>(u"TagMp3Files"_s);
+    auto *tagWav = more->findChild<QCheckBox *>(u"TagWavFiles"_s);
+    QVERIFY(format && note && tagMp3 && tagWav);
+    QCOMPARE(format->currentText(), u"MP3"_s);
+    QVERIFY(!tagMp3->isChecked());
+    QVERIFY(!tagWav->isChecked());
+    QCOMPARE(format->accessibleName(), u"Convert saved takes to"_s);
+
+    QSignalSpy changed(r.window.get(), &OptionsWindow::userSettingsChanged);
+    format->setCurrentText(u"FLAC"_s);
+    QCOMPARE(r.settings.values.value(u"Recording/CompressedFormat"_s).toString(), u"FLAC"_s);
+    QVERIFY2(note->text().contains(u"level 0, 3, 5, 8"_s), qPrintable(note->text()));
+    format->setCurrentText(u"Opus"_s);
+    QCOMPARE(r.settings.values.value(u"Recording/CompressedFormat"_s).toString(), u"Opus"_s);
+    QVERIFY2(note->text().contains(u"32, 64, 96, 160 kb/s"_s), qPrintable(note->text()));
+    tagWav->click();
+    QCOMPARE(r.settings.values.value(u"Recording/TagWavFiles"_s).toBool(), true);
+    QVERIFY(!r.settings.values.contains(u"Recording/TagMp3Files"_s));
+    QCOMPARE(changed.size(), 3);
+
+    // Without opusenc on the path the note says what to install.
+    const QByteArray path = qgetenv("PATH");
+    auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    r.window->hide();
+    r.show(9);
+    QCOMPARE(format->currentText(), u"Opus"_s);
+    QVERIFY2(note->text().endsWith(u"\"opusenc\" is not installed: install the package \"opus-tools\"."_s),
+             qPrintable(note->text()));
 }
 
 void TestOptionsWindow::tabsInOrderWithTheirCaptions()
