@@ -40,6 +40,7 @@ private slots:
     void twoRecordersOnOneFolderTakeTwoNames();
     void failedAutosaveLeavesNoEmptyFile();
     void autosaveConvertsAtTheChosenQuality();
+    void autosaveConvertsIntoTheChosenFormat();
     void autosaveSkipsANumberWhoseMp3IsThereInADottedFolder();
 };
 
@@ -539,6 +540,9 @@ void TestAutomation::autosaveNeverReplacesAFile_data()
     QTest::newRow("autos1.wav, and autos2.mp3 without its WAV")
         << QStringList{"autos1.wav", "autos2.mp3"} << QStringList{"autos3.wav"};
     QTest::newRow("an MP3 alone") << QStringList{"autos1.mp3"} << QStringList{"autos2.wav"};
+    // Made while another compressed format was chosen: kept just the same.
+    QTest::newRow("a FLAC and an Opus file alone")
+        << QStringList{"autos1.flac", "autos2.opus"} << QStringList{"autos3.wav"};
     QTest::newRow("a gap is filled, the numbers go on past the file")
         << QStringList{"autos2.wav"} << QStringList{"autos1.wav", "autos3.wav", "autos4.wav"};
     QTest::newRow("other names do not count")
@@ -743,6 +747,28 @@ void TestAutomation::autosaveConvertsAtTheChosenQuality()
                           QStringLiteral("watchencoder|") + wav, QStringLiteral("showConversionWindow")}));
     QCOMPARE(rig.recorder->paths().LastMp3Path, mp3);
     QCOMPARE(rig.recorder->paths().LastSavedDir, rig.dir.filePath(QStringLiteral("autosave")));
+}
+
+// With FLAC chosen the autosave's file is named with its extension, and the encoder learns when
+// the take started, for the file's tags.
+void TestAutomation::autosaveConvertsIntoTheChosenFormat()
+{
+    RecorderRig rig;
+    prepareRecording(rig);
+    rig.host.compressedExtension = QStringLiteral(".flac");
+    rig.set(Opt::OutputMp3, true);
+    rig.set(Opt::Autosave, 1);
+    rig.recorder->dorecord();
+    const QDateTime started = rig.recorder->takeStartTime();
+    QVERIFY(started.isValid());
+    rig.recorder->dostop();
+    const QString wav = rig.dir.filePath(QStringLiteral("autosave/autos1.wav"));
+    const QString flac = rig.dir.filePath(QStringLiteral("autosave/autos1.flac"));
+    QCOMPARE(rig.host.calls.first(),
+             QStringLiteral("runencoder|") + rig.options->encoderPreset() + QLatin1Char('|') + wav +
+                 QLatin1Char('|') + flac);
+    QCOMPARE(rig.host.recordedTimes, QList<QDateTime>{started});
+    QCOMPARE(rig.recorder->paths().LastMp3Path, flac);
 }
 
 QTEST_MAIN(TestAutomation)

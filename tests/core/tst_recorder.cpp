@@ -499,6 +499,11 @@ void TestRecorder::saveCompletesTheNameAndAsksAboutBothFiles_data()
         << "song.v2.wav" << QStringList{"song.v1.mp3"} << QList<bool>{} << 0;
     QTest::newRow("both there, Yes then No")
         << "a.wav" << QString() << QStringList{"a.wav", "a.mp3"} << QList<bool>{true, false} << 2;
+    // With Opus chosen (the rig's host then names ".opus" files) the Opus file is the one asked about.
+    QTest::newRow("Opus chosen: an Opus file of that name, No")
+        << "b.wav" << QString() << QStringList{"b.opus"} << QList<bool>{false} << 1;
+    QTest::newRow("Opus chosen: an MP3 of that name is no concern")
+        << "b.wav" << "b.wav" << QStringList{"b.mp3"} << QList<bool>{} << 0;
 }
 
 void TestRecorder::saveCompletesTheNameAndAsksAboutBothFiles()
@@ -510,6 +515,8 @@ void TestRecorder::saveCompletesTheNameAndAsksAboutBothFiles()
     QFETCH(int, questions);
     RecorderRig rig;
     rig.set(Opt::AutoConvertMp3, 1); // MP3 output
+    if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("Opus chosen")))
+        rig.host.compressedExtension = QStringLiteral(".opus");
     for (const QString &name : present) {
         QFile f(rig.dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
