@@ -102,8 +102,10 @@ QStringList EncoderRunner::rawInputArguments(const QString &switches, int sample
 QStringList EncoderRunner::rawOpusArguments(int quality, const EncoderCommand::Tags *tags, int sampleRate,
                                             int channels, int bitsPerSample, const QString &output)
 {
-    QStringList args = EncoderCommand::encodeArguments(CompressedFormat::Opus, {}, quality, tags,
-                                                       QStringLiteral("-"), output);
+    QStringList args =
+        EncoderCommand::encodeArguments(CompressedFormat::Opus, {}, quality, tags, QStringLiteral("input"), output);
+    // Standard input, which would otherwise be taken for a file named "-".
+    args[args.size() - 2] = QStringLiteral("-");
     const QStringList raw{QStringLiteral("--raw"),      QStringLiteral("--raw-bits"),
                           QString::number(bitsPerSample), QStringLiteral("--raw-rate"),
                           QString::number(sampleRate),    QStringLiteral("--raw-chan"),

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 using namespace EncoderTestKit;
@@ -72,6 +73,8 @@ private slots:
     void chosenFileIsDecodedByItsOwnProgram_data();
     void chosenFileIsDecodedByItsOwnProgram();
     void wavToMp3StaysMp3();
+    void rf64TakeBecomesFlacOrOpus_data();
+    void rf64TakeBecomesFlacOrOpus();
     void wavInfoChunkIsReadBack();
 
 private:
@@ -378,6 +381,59 @@ void TestCompressedFormats::wavToMp3StaysMp3()
     const QByteArray head = mp3.read(4);
     QVERIFY2(head.startsWith("ID3") || (quint8(head.at(0)) == 0xFF && (quint8(head.at(1)) & 0xE0) == 0xE0),
              head.toHex().constData());
+}
+
+void TestCompressedFormats::rf64TakeBecomesFlacOrOpus_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("FLAC reads RF64 itself") << int(CompressedFormat::Flac) << 2 << 16;
+    QTest::newRow("Opus through the pipe, stereo") << int(CompressedFormat::Opus) << 2 << 16;
+    QTest::newRow("Opus through the pipe, mono") << int(CompressedFormat::Opus) << 1 << 16;
+    QTest::newRow("Opus through the pipe, 8 bits") << int(CompressedFormat::Opus) << 2 << 8;
+}
+
+// A take past 4 GiB is saved as RF64, which opusenc cannot read: its audio goes through a pipe.
+// (A small RF64 file stands in for the large one: the format is the same.)
+void TestCompressedFormats::rf64TakeBecomesFlacOrOpus()
+{
+    QFETCH(int, format);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    const qint64 frames = 2 * 44100;
+    QByteArray samples;
+    for (qint64 i = 0; i < frames; ++i) {
+        const double v = 0.5 * std::sin(2 * M_PI * 440 * double(i) / 44100);
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                samples.append(char(quint8(128 + int(v * 127))));
+            } else {
+                char b[2];
+                qToLittleEndian<qint16>(qint16(v * 32767), b);
+                samples.append(b, 2);
+            }
+        }
+    }
+    const QString wav = tmp(u"night take.wav"_s);
+    {
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(WavFile::rf64Header({44100, channels, bits}, samples.size()));
+        file.write(samples);
+    }
+    const auto f = CompressedFormat(format);
+    m_runner->setOutputFormat(f, false);
+    const QString out = TakePaths::compressedPathFor(wav, CompressedFormats::extension(f));
+    QSignalSpy finished(m_runner.get(), &EncoderRunner::encoderFinished);
+    QVERIFY(m_runner->runencoder(QString(), wav, out, kStarted));
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(finished.first().at(1).toBool(), qPrintable(finished.first().at(2).toString()));
+
+    const CompressedFileFacts facts = readCompressedFile(out, m_dir->path());
+    QVERIFY2(qAbs(facts.seconds - 2.0) < 0.05, qPrintable(QString::number(facts.seconds)));
+    QVERIFY2(qAbs(facts.peak - 0.5) < 0.08, qPrintable(QString::number(facts.peak)));
+    QVERIFY2(facts.comments.contains(u"title=night take"_s, Qt::CaseInsensitive), qPrintable(facts.comments));
 }
 
 // A tagged WAV file: its samples where they were, its RIFF size counting the chunk that follows
