@@ -188,5 +188,5 @@ void DesktopControls::hideToTray()
         m_toldNoTray = true;
         m_prompts->message(QString::fromLatin1(kNoTrayText), Prompts::Icon::Information);
     }
-    m_window->showMinimized();
+    minimizeWindow(m_window);
 }

@@ -9,3 +9,5 @@ class QWidget;
 // activationToken: one a launcher handed out for this (XDG activation); a Wayland compositor lets
 // a window come forward only with one. Empty: none.
 void bringToFront(QWidget *window, const QString &activationToken = QString());
+// Minimizes window so that bringToFront can have it back on every desktop, Wayland included.
+void minimizeWindow(QWidget *window);
