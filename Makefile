@@ -12,7 +12,7 @@ PACKAGES := qt6-base-dev libpulse-dev libxcb1-dev libxcb-keysyms1-dev lame \
 	pulseaudio pulseaudio-utils pavucontrol xvfb xdotool x11-utils sox cmake g++ make \
 	pkg-config xdg-utils ccache procps desktop-file-utils appstream dpkg-dev file man-db \
 	pipewire pipewire-pulse pipewire-bin wireplumber dbus trayer python3-dbus python3-gi \
-	qt6-wayland weston lintian libglib2.0-bin flac opus-tools libsox-fmt-mp3
+	qt6-wayland weston lintian libglib2.0-bin flac opus-tools libsox-fmt-mp3 at-spi2-core python3-pyatspi
 
 .PHONY: deps build run test bench release-build install uninstall package clean
 

@@ -3,6 +3,7 @@
 // with the fake portal and its host registry the hotkeys bind. Each test has a session bus of its
 // own, so no other test's portal is seen. Commands from a shell tell whether a message waits.
 #include "fakes/privatebus.h"
+#include "fakes/screenshot.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ private slots:
     void init();
     void noPortalToldOnceNotAtTheNextStart();
     void fakePortalWithTheRegistryBindsTheHotkeys();
+    void minimizedWindowComesBackOnSecondStart();
 };
 
 void TestWaylandStart::init()
@@ -176,6 +178,63 @@ void TestWaylandStart::fakePortalWithTheRegistryBindsTheHotkeys()
     endVorlin(vorlin);
     portal.terminate();
     portal.waitForFinished(5000);
+}
+
+// With no tray to hide into, the minimize button minimizes the window, and the compositor hides it;
+// xdg-shell has no request to have it back, yet a second start (what a launcher does) must show it.
+// The button is pressed through the accessibility bus; the screen comes from the compositor.
+void TestWaylandStart::minimizedWindowComesBackOnSecondStart()
+{
+    WaylandHome home;
+    QVERIFY(home.isReady());
+    {
+        // The hotkey message was seen at an earlier start.
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Hotkeys/ToldUnavailable"), QStringLiteral("missing"));
+    }
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QProcess accessibility;
+    accessibility.setProcessEnvironment(env);
+    accessibility.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
+    QVERIFY2(accessibility.waitForStarted(10000), "at-spi2-core is missing");
+    auto stopAccessibility = qScopeGuard([&] {
+        accessibility.terminate();
+        accessibility.waitForFinished(5000);
+    });
+    const auto press = [&](const QString &button) {
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tool.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(VORLIN_TEST_TOOLS "/atspi-press.py"), QStringLiteral("vorlin"), button});
+        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    };
+    const auto shown = [] {
+        QString error;
+        const QImage screen = Screenshot::screenshot(&error);
+        return screen.isNull() ? QRect(-1, -1, 0, 0) : Screenshot::shownArea(screen);
+    };
+    QVERIFY2(shown().isEmpty(), "the desktop is not empty before the start");
+
+    QProcess vorlin;
+    vorlin.setProcessEnvironment(env);
+    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
+    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(home), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().width() > 300, 15000);
+    const QRect window = shown();
+
+    QVERIFY(press(QStringLiteral("Minimize")));
+    // The desktop has no tray: Vorlin says so once, and minimizes instead of hiding.
+    QVERIFY(press(QStringLiteral("OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown().isEmpty(), 15000);
+
+    QString err;
+    QCOMPARE(home.run(QStringLiteral(VORLIN_BINARY), {}, &err), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().size() == window.size(), 15000);
+    endVorlin(vorlin);
 }
 
 VORLIN_WINDOW_TEST_MAIN(TestWaylandStart, false)
