@@ -27,6 +27,9 @@ public slots:
     // Shows the wizard modeless and gives it the focus.
     SourceSelectionWizard *open();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     SourceWizardServices m_services;
     QWidget *m_owner;

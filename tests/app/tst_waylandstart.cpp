@@ -7,6 +7,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -14,13 +15,15 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
 class WaylandHome
 {
 public:
-    WaylandHome() : m_bus(m_dir.path())
+    enum class Start { Later, First };
+    explicit WaylandHome(Start start = Start::Later) : m_bus(m_dir.path())
     {
         QDir().mkpath(m_dir.filePath(QStringLiteral("runtime")));
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
@@ -28,7 +31,7 @@ public:
         // Not the first start: no source wizard beside the main window.
         QDir().mkpath(m_dir.filePath(QStringLiteral("data/vorlin")));
         QFile marker(m_dir.filePath(QStringLiteral("data/vorlin/first.INI")));
-        if (marker.open(QIODevice::WriteOnly))
+        if (start == Start::Later && marker.open(QIODevice::WriteOnly))
             marker.write("\"true\"\r\n");
         QSettings tips(settingsPath(), QSettings::IniFormat);
         tips.setValue(QStringLiteral("Options/Show Tips at Startup"), 0);
@@ -41,6 +44,12 @@ public:
         return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
     }
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("config/vorlin/vorlin.ini")); }
+    // The hotkey message was seen at an earlier start.
+    void markHotkeyMessageSeen() const
+    {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Hotkeys/ToldUnavailable"), QStringLiteral("missing"));
+    }
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -88,6 +97,51 @@ bool loaded(const WaylandHome &home)
     return gdbus.waitForFinished(10000) && gdbus.readAllStandardOutput().contains("true");
 }
 
+// The accessibility bus beside a home's session bus, and questions to it as assistive tools ask
+// them (tests/tools/atspi-press.py).
+class Accessibility
+{
+public:
+    explicit Accessibility(const WaylandHome &home) : m_env(home.environment())
+    {
+        m_env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        m_env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        m_launcher.setProcessEnvironment(m_env);
+        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
+    }
+    ~Accessibility()
+    {
+        m_launcher.terminate();
+        m_launcher.waitForFinished(5000);
+    }
+    bool isReady() { return m_launcher.waitForStarted(10000); }
+    // The environment of a program whose controls are to be reached.
+    QProcessEnvironment environment() const { return m_env; }
+    // Presses Vorlin's button of that name; what the tool printed, nothing when it failed.
+    std::optional<QString> ask(const QString &what) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(m_env);
+        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tool.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(VORLIN_TEST_TOOLS "/atspi-press.py"), QStringLiteral("vorlin"), what});
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QProcessEnvironment m_env;
+    QProcess m_launcher;
+};
+
+void startVorlin(QProcess &vorlin, const QProcessEnvironment &env)
+{
+    vorlin.setProcessEnvironment(env);
+    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
+    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+}
+
 void endVorlin(QProcess &vorlin)
 {
     QVERIFY(TestEnv::signalProcess(vorlin.processId(), SIGTERM));
@@ -105,6 +159,7 @@ private slots:
     void noPortalToldOnceNotAtTheNextStart();
     void fakePortalWithTheRegistryBindsTheHotkeys();
     void minimizedWindowComesBackOnSecondStart();
+    void firstStartWizardComesAboveTheMainWindow();
 };
 
 void TestWaylandStart::init()
@@ -119,9 +174,7 @@ void TestWaylandStart::noPortalToldOnceNotAtTheNextStart()
     QVERIFY(home.isReady());
     for (int start = 1; start <= 2; ++start) {
         QProcess vorlin;
-        vorlin.setProcessEnvironment(home.environment());
-        vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
-        vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+        startVorlin(vorlin, home.environment());
         QString err;
         // Commands only once this Vorlin holds the instance: one sent before would start a Vorlin of
         // its own, and this one would hand over to it and end.
@@ -157,9 +210,7 @@ void TestWaylandStart::fakePortalWithTheRegistryBindsTheHotkeys()
     QCOMPARE(portal.readLine().trimmed(), QByteArray("ready"));
 
     QProcess vorlin;
-    vorlin.setProcessEnvironment(home.environment());
-    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
-    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+    startVorlin(vorlin, home.environment());
     // Registered, then bound: no message holds the load up.
     QTRY_VERIFY_WITH_TIMEOUT(loaded(home), 30000);
     QProcess gdbus;
@@ -187,30 +238,11 @@ void TestWaylandStart::minimizedWindowComesBackOnSecondStart()
 {
     WaylandHome home;
     QVERIFY(home.isReady());
-    {
-        // The hotkey message was seen at an earlier start.
-        QSettings settings(home.settingsPath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Hotkeys/ToldUnavailable"), QStringLiteral("missing"));
-    }
-    QProcessEnvironment env = home.environment();
-    env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    QProcess accessibility;
-    accessibility.setProcessEnvironment(env);
-    accessibility.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
-    QVERIFY2(accessibility.waitForStarted(10000), "at-spi2-core is missing");
-    auto stopAccessibility = qScopeGuard([&] {
-        accessibility.terminate();
-        accessibility.waitForFinished(5000);
-    });
-    const auto press = [&](const QString &button) {
-        QProcess tool;
-        tool.setProcessEnvironment(env);
-        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tool.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(VORLIN_TEST_TOOLS "/atspi-press.py"), QStringLiteral("vorlin"), button});
-        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    };
+    home.markHotkeyMessageSeen();
+    Accessibility a11y(home);
+    QVERIFY2(a11y.isReady(), "at-spi2-core is missing");
+    const QProcessEnvironment env = a11y.environment();
+    const auto press = [&](const QString &button) { return a11y.ask(button).has_value(); };
     const auto shown = [] {
         QString error;
         const QImage screen = Screenshot::screenshot(&error);
@@ -219,9 +251,7 @@ void TestWaylandStart::minimizedWindowComesBackOnSecondStart()
     QVERIFY2(shown().isEmpty(), "the desktop is not empty before the start");
 
     QProcess vorlin;
-    vorlin.setProcessEnvironment(env);
-    vorlin.setProcessChannelMode(QProcess::ForwardedChannels);
-    vorlin.start(QStringLiteral(VORLIN_BINARY), {});
+    startVorlin(vorlin, env);
     QTRY_VERIFY_WITH_TIMEOUT(loaded(home), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(shown().width() > 300, 15000);
     const QRect window = shown();
@@ -235,6 +265,70 @@ void TestWaylandStart::minimizedWindowComesBackOnSecondStart()
     QCOMPARE(home.run(QStringLiteral(VORLIN_BINARY), {}, &err), 0);
     QTRY_VERIFY_WITH_TIMEOUT(shown().size() == window.size(), 15000);
     endVorlin(vorlin);
+}
+
+// At the first start the source wizard opens before the main window shows; on Wayland it must
+// still end up above it (its parent), as on X11. The screen with the wizard is compared with the
+// screen once the wizard is closed: where the two windows overlap, the wizard must be what shows.
+void TestWaylandStart::firstStartWizardComesAboveTheMainWindow()
+{
+    WaylandHome home(WaylandHome::Start::First);
+    QVERIFY(home.isReady());
+    home.markHotkeyMessageSeen();
+    Accessibility a11y(home);
+    QVERIFY2(a11y.isReady(), "at-spi2-core is missing");
+    QProcess vorlin;
+    startVorlin(vorlin, a11y.environment());
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(home), 30000);
+    // The screen once it has not changed for half a second, other than before.
+    const auto settledScreen = [](const QImage &before) {
+        QString error;
+        QImage last;
+        QElapsedTimer same;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 15000) {
+            const QImage now = Screenshot::screenshot(&error);
+            if (now.isNull() || now != last || now == before) {
+                last = now;
+                same.start();
+            } else if (same.elapsed() >= 500) {
+                return now;
+            }
+            QTest::qWait(50);
+        }
+        return QImage();
+    };
+    const QImage withWizard = settledScreen(QImage());
+    QVERIFY(!withWizard.isNull() && !Screenshot::shownArea(withWizard).isEmpty());
+    QVERIFY(a11y.ask(QStringLiteral("I know how to setup my soundcard. Exit this wizard.")).has_value());
+    const QImage alone = settledScreen(withWizard);
+    QVERIFY(!alone.isNull());
+    if (const QString folder = qEnvironmentVariable("VORLIN_TEST_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        withWizard.save(QDir(folder).filePath(QStringLiteral("wayland-first-start.png")));
+    }
+    endVorlin(vorlin);
+
+    const QRect main = Screenshot::shownArea(alone);
+    // The wizard's visible part outside the main window, and how far it reaches.
+    QRect wizard;
+    for (int y = 0; y < withWizard.height(); ++y)
+        for (int x = 0; x < withWizard.width(); ++x)
+            if (!main.contains(x, y) && withWizard.pixel(x, y) != Screenshot::kDesktop)
+                wizard |= QRect(x, y, 1, 1);
+    QVERIFY2(!wizard.isEmpty(), "no wizard on the screen");
+    const QRect overlap = main & wizard;
+    if (overlap.width() < 20 || overlap.height() < 20)
+        QSKIP("the compositor placed the wizard beside the main window: nothing to compare");
+    qint64 changed = 0;
+    for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+        for (int x = overlap.left(); x <= overlap.right(); ++x)
+            changed += withWizard.pixel(x, y) != alone.pixel(x, y);
+    QVERIFY2(changed * 2 > qint64(overlap.width()) * overlap.height(),
+             qPrintable(QStringLiteral("the main window covers the wizard (%1 of %2 pixels differ)")
+                            .arg(changed)
+                            .arg(qint64(overlap.width()) * overlap.height())));
 }
 
 VORLIN_WINDOW_TEST_MAIN(TestWaylandStart, false)
