@@ -5,6 +5,7 @@
 #include "app/mainwindowsettings.h"
 #include "app/unsavedtakeguard.h"
 #include "automation/automation.h"
+#include "automation/preflight.h"
 #include "automation/takelog.h"
 #include "controls/lcddisplay.h"
 #include "controls/skinnedbutton.h"
@@ -172,6 +173,21 @@ void Session::buildTakeWorkflow()
                    const LcdDisplay *lcd1, QWidget *owner) {
                 Form1::showModalWithClickSounds(status, paths, desktop, lcd1, owner, m_services.buttonSounds);
             });
+    m_preflight = new Preflight(
+        m_options,
+        m_services.peakStreams ? m_services.peakStreams
+                               : std::function<std::unique_ptr<PeakStream>()>(
+                                     [] { return std::make_unique<PulsePeakStream>(); }),
+        [this] { return m_meter->source(); },
+        [this] {
+            return m_services.spoolDirectory.isEmpty() ? WaveAudioDevice::spoolDirectory()
+                                                       : m_services.spoolDirectory;
+        },
+        this);
+    connect(m_preflight, &Preflight::finished, this, [this](const QStringList &problems) {
+        if (!problems.isEmpty() && !m_shutDown)
+            m_services.prompts->message(PreflightCheck::message(problems), Prompts::Icon::Warning);
+    });
     applyLongRunSettings();
 }
 
@@ -189,6 +205,8 @@ void Session::applyLongRunSettings()
     m_window->setMeterScaleShown(longRun.meterDbScale);
     m_encoder->setOutputFormat(longRun.compressedFormat, longRun.tagMp3Files);
     m_optionsPresenter->setCompressedFormatName(CompressedFormats::name(longRun.compressedFormat));
+    m_preflight->setCompressedFormat(longRun.compressedFormat);
+    m_preflightWanted = longRun.preflightCheck;
 }
 
 void Session::buildTools()
@@ -376,6 +394,20 @@ void Session::load()
 
     if (m_options->intOption(Opt::TrayOnStart) == 1)
         Timer2000()->start();
+
+    // Armed from now on (the Options window, the setup wizard, a profile): checked once the
+    // change is through, when the user settings ask for it. Options loaded at start were armed
+    // before.
+    connect(m_options, &OptionsStore::optionChanged, this, [this](OptionKey key) {
+        if (!m_preflightWanted || (key != Opt::TimedRecord && key != Opt::Unattended) ||
+            m_options->intOption(key) != 1 || m_preflightQueued)
+            return;
+        m_preflightQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_preflightQueued = false;
+            m_preflight->check();
+        });
+    });
 }
 
 void Session::readSettingsFile()

@@ -35,6 +35,8 @@ class OptionsFormState;
 class OptionsWindow;
 class LevelMeter;
 class EncoderRunner;
+class PeakStream;
+class Preflight;
 class ConvertCommands;
 class WavPostSaveWindow;
 class MixerLauncher;
@@ -73,6 +75,9 @@ struct SessionServices {
     // hands the same player as soundPlayer. Null: the buttons play nothing.
     SoundPlayer *buttonSounds = nullptr;
     std::function<std::unique_ptr<SoundSources>()> soundSources;
+    // The captures that listen to the input before a timed or unattended run; empty: the sound
+    // server's.
+    std::function<std::unique_ptr<PeakStream>()> peakStreams;
     // Where the takes left unsaved by an earlier run are looked for; empty: the recording device's
     // spool folder.
     QString spoolDirectory;
@@ -124,6 +129,7 @@ public:
     MeterBar *bar(int index) const;
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
+    Preflight *preflight() const { return m_preflight; }
     // A button of the main window by its design name ("Command2", "command6", ...).
     XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
@@ -195,6 +201,9 @@ private:
     Automation *m_automation = nullptr;
     LevelMeter *m_meter = nullptr;
     EncoderRunner *m_encoder = nullptr;
+    Preflight *m_preflight = nullptr;
+    bool m_preflightWanted = false;
+    bool m_preflightQueued = false;
     ConvertCommands *m_convert = nullptr;
     std::unique_ptr<SaveFolders> m_saveFolders;
     QPointer<WavPostSaveWindow> m_wavPostSave;

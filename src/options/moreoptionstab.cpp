@@ -48,8 +48,12 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
                          "LargeTakesAsRf64", QStringLiteral("Record on past 4 GB"));
     m_takeLog = named(new QCheckBox(QStringLiteral("Keep a log of every take (takes.log)")), "TakeLog",
                       QStringLiteral("Keep a log of every take"));
+    m_preflight = named(new QCheckBox(QStringLiteral(
+                            "Check a timed or unattended run when it is armed (space, folder, encoder, input)")),
+                        "PreflightCheck", QStringLiteral("Check a timed or unattended run when it is armed"));
     t->addWidget(m_largeTakes);
     t->addWidget(m_takeLog);
+    t->addWidget(m_preflight);
     v->addWidget(takes);
 
     auto *silence = new QGroupBox(QStringLiteral("Silent input"), this);
@@ -105,7 +109,7 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     v->addStretch();
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &MoreOptionsTab::store);
-    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_deadAir, m_dbScale, m_tagMp3, m_tagWav})
+    for (QCheckBox *box : {m_largeTakes, m_takeLog, m_preflight, m_deadAir, m_dbScale, m_tagMp3, m_tagWav})
         connect(box, &QCheckBox::toggled, this, &MoreOptionsTab::store);
     for (QDoubleSpinBox *box : {m_threshold, m_delay})
         connect(box, &QDoubleSpinBox::valueChanged, this, &MoreOptionsTab::store);
@@ -127,6 +131,7 @@ void MoreOptionsTab::show(const LongRunSettings &values)
     m_showing = true;
     m_largeTakes->setChecked(values.largeTakes);
     m_takeLog->setChecked(values.takeLog);
+    m_preflight->setChecked(values.preflightCheck);
     m_dbScale->setChecked(values.meterDbScale);
     m_deadAir->setChecked(values.deadAirWarning);
     m_threshold->setValue(values.deadAirThresholdDb);
@@ -180,6 +185,7 @@ void MoreOptionsTab::store()
     LongRunSettings values = m_values;
     values.largeTakes = m_largeTakes->isChecked();
     values.takeLog = m_takeLog->isChecked();
+    values.preflightCheck = m_preflight->isChecked();
     values.meterDbScale = m_dbScale->isChecked();
     values.deadAirWarning = m_deadAir->isChecked();
     values.deadAirThresholdDb = m_threshold->value();

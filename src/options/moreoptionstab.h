@@ -45,6 +45,7 @@ private:
     bool m_showing = false;
 
     QCheckBox *m_largeTakes;
+    QCheckBox *m_preflight;
     QCheckBox *m_deadAir;
     QDoubleSpinBox *m_threshold;
     QDoubleSpinBox *m_delay;

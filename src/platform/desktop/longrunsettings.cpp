@@ -48,6 +48,7 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
         settings.value(kSection, QStringLiteral("CompressedFormat"), QString()).toString());
     s.tagMp3Files = readBool(settings, QStringLiteral("TagMp3Files"), s.tagMp3Files);
     s.tagWavFiles = readBool(settings, QStringLiteral("TagWavFiles"), s.tagWavFiles);
+    s.preflightCheck = readBool(settings, QStringLiteral("PreflightCheck"), s.preflightCheck);
     return s;
 }
 
@@ -70,4 +71,5 @@ void LongRunSettings::write(UserSettings &settings, const LongRunSettings *befor
         settings.setValue(kSection, QStringLiteral("CompressedFormat"), CompressedFormats::toSetting(compressedFormat));
     put("TagMp3Files", tagMp3Files, was.tagMp3Files);
     put("TagWavFiles", tagWavFiles, was.tagWavFiles);
+    put("PreflightCheck", preflightCheck, was.preflightCheck);
 }

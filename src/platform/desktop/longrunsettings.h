@@ -30,6 +30,9 @@ struct LongRunSettings {
     bool tagMp3Files = false;
     // "TagWavFiles": saved WAV files carry a LIST/INFO chunk with the same; off, they are plain.
     bool tagWavFiles = false;
+    // "PreflightCheck": when a timed recording or an unattended run is armed, one message says what
+    // would make it fail (free space, the autosave folder, the encoder, a silent input).
+    bool preflightCheck = false;
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);
