@@ -47,3 +47,8 @@ bool SourceWizardOpener::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+SourceSelectionWizard *SourceWizardOpener::wizard() const
+{
+    return m_wizard;
+}
