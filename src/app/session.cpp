@@ -207,6 +207,8 @@ void Session::applyLongRunSettings()
     m_optionsPresenter->setCompressedFormatName(CompressedFormats::name(longRun.compressedFormat));
     m_preflight->setCompressedFormat(longRun.compressedFormat);
     m_preflightWanted = longRun.preflightCheck;
+    m_preRollMs = int(longRun.preRollSeconds * 1000);
+    applyPreRoll();
 }
 
 void Session::buildTools()
@@ -398,6 +400,11 @@ void Session::load()
     // Armed from now on (the Options window, the setup wizard, a profile): checked once the
     // change is through, when the user settings ask for it. Options loaded at start were armed
     // before.
+    // The input is kept in the format the next take records in.
+    connect(m_options, &OptionsStore::optionChanged, this, [this](OptionKey key) {
+        if (key == Opt::RecordingQuality)
+            applyPreRoll();
+    });
     connect(m_options, &OptionsStore::optionChanged, this, [this](OptionKey key) {
         if (!m_preflightWanted || (key != Opt::TimedRecord && key != Opt::Unattended) ||
             m_options->intOption(key) != 1 || m_preflightQueued)
@@ -449,6 +456,12 @@ void Session::logUnwritten(const char *what, const QString &path)
         return;
     m_unwrittenLogged << path;
     qWarning("vorlin: %s could not be written: %s", what, qPrintable(path));
+}
+
+void Session::applyPreRoll()
+{
+    const RecordingFormat f = m_options->recordingFormat();
+    m_services.device->setPreRoll(m_preRollMs, {f.sampleRate, f.channels, f.bitsPerSample});
 }
 
 void Session::showSourceWizard()

@@ -179,6 +179,8 @@ private:
     void buildTools();
     // The More tab's settings (LongRunSettings), from the user settings to what they govern.
     void applyLongRunSettings();
+    // The device keeps the input for the next take as the user settings and the quality say.
+    void applyPreRoll();
     void connectButtons();
     void connectDesktopControls();
     void startClocks();
@@ -204,6 +206,7 @@ private:
     Preflight *m_preflight = nullptr;
     bool m_preflightWanted = false;
     bool m_preflightQueued = false;
+    int m_preRollMs = 0;
     ConvertCommands *m_convert = nullptr;
     std::unique_ptr<SaveFolders> m_saveFolders;
     QPointer<WavPostSaveWindow> m_wavPostSave;

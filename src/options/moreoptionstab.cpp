@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -54,6 +55,13 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     t->addWidget(m_largeTakes);
     t->addWidget(m_takeLog);
     t->addWidget(m_preflight);
+    m_preRoll = numberBox("PreRollSeconds", QStringLiteral("Pre-roll"), 0.0, 30.0, 1, QStringLiteral(" s"));
+    m_preRoll->setSpecialValueText(QStringLiteral("off"));
+    auto *preRollRow = new QHBoxLayout;
+    preRollRow->addWidget(new QLabel(QStringLiteral("Start each take with the input of the last"), takes));
+    preRollRow->addWidget(m_preRoll);
+    preRollRow->addStretch();
+    t->addLayout(preRollRow);
     v->addWidget(takes);
 
     auto *silence = new QGroupBox(QStringLiteral("Silent input"), this);
@@ -111,7 +119,7 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     connect(m_format, &QComboBox::currentIndexChanged, this, &MoreOptionsTab::store);
     for (QCheckBox *box : {m_largeTakes, m_takeLog, m_preflight, m_deadAir, m_dbScale, m_tagMp3, m_tagWav})
         connect(box, &QCheckBox::toggled, this, &MoreOptionsTab::store);
-    for (QDoubleSpinBox *box : {m_threshold, m_delay})
+    for (QDoubleSpinBox *box : {m_threshold, m_delay, m_preRoll})
         connect(box, &QDoubleSpinBox::valueChanged, this, &MoreOptionsTab::store);
     // The example follows the typing; the pattern is kept when the typing is done.
     connect(m_pattern, &QLineEdit::textEdited, this, &MoreOptionsTab::showExample);
@@ -132,6 +140,7 @@ void MoreOptionsTab::show(const LongRunSettings &values)
     m_largeTakes->setChecked(values.largeTakes);
     m_takeLog->setChecked(values.takeLog);
     m_preflight->setChecked(values.preflightCheck);
+    m_preRoll->setValue(values.preRollSeconds);
     m_dbScale->setChecked(values.meterDbScale);
     m_deadAir->setChecked(values.deadAirWarning);
     m_threshold->setValue(values.deadAirThresholdDb);
@@ -186,6 +195,7 @@ void MoreOptionsTab::store()
     values.largeTakes = m_largeTakes->isChecked();
     values.takeLog = m_takeLog->isChecked();
     values.preflightCheck = m_preflight->isChecked();
+    values.preRollSeconds = m_preRoll->value();
     values.meterDbScale = m_dbScale->isChecked();
     values.deadAirWarning = m_deadAir->isChecked();
     values.deadAirThresholdDb = m_threshold->value();

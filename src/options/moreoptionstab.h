@@ -49,6 +49,7 @@ private:
     QCheckBox *m_deadAir;
     QDoubleSpinBox *m_threshold;
     QDoubleSpinBox *m_delay;
+    QDoubleSpinBox *m_preRoll;
     QCheckBox *m_takeLog;
     QCheckBox *m_dbScale;
     QComboBox *m_format;

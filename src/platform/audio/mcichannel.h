@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/wavfile.h"
+
 #include <QString>
 
 #include <functional>
@@ -64,4 +66,8 @@ public:
     virtual void setLargeTakesAllowed(bool allowed) { (void)allowed; }
     // Whether "save" writes a LIST/INFO chunk (title, the take's start, "Vorlin") after the samples.
     virtual void setSavedFilesTagged(bool tagged) { (void)tagged; }
+    // While nothing records or plays, the last ms of the input in format are kept in memory and
+    // become the start of the next new take recorded in that format; 0 keeps nothing and listens
+    // to nothing. A device that cannot ignores it.
+    virtual void setPreRoll(int ms, const WavFile::Format &format) { (void)ms, (void)format; }
 };

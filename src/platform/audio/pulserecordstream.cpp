@@ -252,6 +252,13 @@ bool PulseRecordStream::framesInFlight(qint64 *frames) const
     return true;
 }
 
+void PulseRecordStream::startNewCount()
+{
+    m_holeFrames = 0;
+    m_overflowFrames = 0;
+    m_anchored = false;
+}
+
 void PulseRecordStream::checkClock()
 {
     qint64 inFlight = 0;

@@ -58,6 +58,10 @@ public:
     // Called on the loop's thread when the capture ends by itself.
     void setEndedHandler(std::function<void()> handler) { m_onEnded = std::move(handler); }
 
+    // (Lock held.) What was lost so far is forgotten and the clock check starts afresh: the
+    // capture that listened before a take becomes the take's.
+    void startNewCount();
+
     // Bytes handed to the writer.
     qint64 bytesWritten() const { return m_bytes; }
     // Frames of audio the server did not deliver (holes and overflow), as far as they can be told

@@ -4,6 +4,7 @@
 #include "platform/audio/spoolwriter.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +33,7 @@ WaveAudioDevice::~WaveAudioDevice()
 {
     {
         PulseConnection::Locker lock(m_pulse.get());
+        disarmPreRoll();
         dropCapture();
         m_play.reset();
         discardSpool();
@@ -131,7 +133,12 @@ int WaveAudioDevice::open(const MciCommand &command)
     m_endUnreported = false;
     // The device is open (its take exists) even without a server, so that a later "record" can
     // find a server that has started meanwhile; the caller still learns that none answers now.
-    return connectServer();
+    const int result = connectServer();
+    if (result == Mci::Ok) {
+        PulseConnection::Locker lock(m_pulse.get());
+        armPreRoll();
+    }
+    return result;
 }
 
 int WaveAudioDevice::close()
@@ -141,6 +148,7 @@ int WaveAudioDevice::close()
         dropCapture();
         m_play.reset();
         discardSpool();
+        armPreRoll();
     }
     m_alias.clear();
     m_takeBytes = 0;
@@ -276,6 +284,45 @@ int WaveAudioDevice::record()
         }
         return int(Mci::Ok);
     };
+    const auto takeEnded = [this] {
+        m_meterFeed.end();
+        QMetaObject::invokeMethod(
+            this, [this] { handleCaptureEnded(); }, Qt::QueuedConnection);
+    };
+    // A new take in the format the input was kept in starts with what was kept, and the capture
+    // that kept it goes on as the take's, without a gap.
+    if (m_preRoll && !m_preRoll->hasEnded() && takeBytes() == 0 && m_preRollFormat == m_format &&
+        m_preRoll->sourceName() == (m_source.isEmpty() ? m_preRoll->sourceName() : m_source)) {
+        m_endResult = Mci::Ok;
+        m_endReason.clear();
+        m_endUnreported = false;
+        m_captureStartBytes = 0;
+        applyTakeEnd();
+        m_meterFeed.begin(m_format);
+        QByteArray held = m_ring.take();
+        // Short of every end of the take by a frame: the first live audio ends it, as it would
+        // end a take without the kept start.
+        const qint64 align = m_format.blockAlign();
+        const qint64 room = qMin(limit, qMin(m_sizeEnd.load(), m_lengthEnd.load())) - align;
+        if (held.size() > room)
+            held = held.right(qMax<qint64>(0, room / align * align));
+        QString reason;
+        if (writer(held.constData(), held.size(), &reason) != Mci::Ok) {
+            disarmPreRoll();
+            return fail(Mci::TakeStorageFailed, reason);
+        }
+        m_takeWriter = writer;
+        m_preRollToTake = true;
+        m_record = std::move(m_preRoll);
+        m_record->startNewCount();
+        m_record->setEndedHandler(takeEnded);
+        // The take began as long before "record" as the audio it was given.
+        m_sidecar.started = m_sidecar.started.addMSecs(-held.size() * 1000 / qMax(1, m_format.byteRate()));
+        if (!m_sidecar.write(TakeSidecar::pathFor(m_spool->fileName()), &reason))
+            qWarning("vorlin: the take's start could not be noted beside it: %s", qPrintable(reason));
+        return Mci::Ok;
+    }
+    disarmPreRoll();
     m_record = std::make_unique<PulseRecordStream>(m_pulse.get(), writer);
     m_record->setEndedHandler([this] {
         m_meterFeed.end();
@@ -519,6 +566,7 @@ int WaveAudioDevice::stop()
     if (m_record)
         stopRecording();
     m_play.reset();
+    armPreRoll();
     // A capture that ended by itself since the last "stop" is reported here, so that a recorder
     // that only looks at result codes still learns of it.
     if (m_endUnreported) {
@@ -535,6 +583,7 @@ int WaveAudioDevice::play(const MciCommand &command)
     if (m_record)
         stopRecording();
     m_play.reset();
+    disarmPreRoll();
 
     const qint64 total = takeBytes();
     const int align = m_format.blockAlign();
@@ -674,18 +723,21 @@ QList<WaveAudioDevice::SourceInfo> WaveAudioDevice::listSources()
 
 bool WaveAudioDevice::chooseSource(const QString &name)
 {
-    if (name.isEmpty()) {
-        m_source.clear();
-        return true;
+    bool known = name.isEmpty();
+    if (!known) {
+        const QList<SourceInfo> sources = listSources();
+        known = std::any_of(sources.begin(), sources.end(), [&name](const SourceInfo &s) { return s.name == name; });
     }
-    const QList<SourceInfo> sources = listSources();
-    for (const SourceInfo &source : sources) {
-        if (source.name == name) {
-            m_source = name;
-            return true;
-        }
+    if (!known)
+        return false;
+    PulseConnection::Locker lock(m_pulse.get());
+    if (name != m_source) {
+        m_source = name;
+        // What was kept came from the other source.
+        disarmPreRoll();
+        armPreRoll();
     }
-    return false;
+    return true;
 }
 
 QString WaveAudioDevice::chosenSource() const
@@ -717,4 +769,56 @@ bool WaveAudioDevice::isPlaying() const
 {
     PulseConnection::Locker lock(m_pulse.get());
     return m_play && !m_play->hasFinished();
+}
+
+void WaveAudioDevice::setPreRoll(int ms, const WavFile::Format &format)
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    const int wanted = qMax(0, ms);
+    if (wanted == m_preRollMs && format == m_preRollFormat)
+        return;
+    disarmPreRoll();
+    m_preRollMs = wanted;
+    m_preRollFormat = format;
+    armPreRoll();
+}
+
+bool WaveAudioDevice::isKeepingPreRoll() const
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    return m_preRoll && !m_preRoll->hasEnded();
+}
+
+void WaveAudioDevice::armPreRoll()
+{
+    if (m_preRoll && m_preRoll->hasEnded())
+        disarmPreRoll();
+    if (m_preRollMs <= 0 || !m_preRollFormat.isValid() || m_record || m_play || m_preRoll)
+        return;
+    // Never waits for a server that is not there: the next take finds it, as before.
+    if (!m_pulse->isReady())
+        return;
+    m_ring.reset(qint64(m_preRollMs) * m_preRollFormat.byteRate() / 1000, m_preRollFormat.blockAlign());
+    m_preRollToTake = false;
+    auto stream = std::make_unique<PulseRecordStream>(
+        m_pulse.get(), [this](const char *data, qint64 size, QString *reason) {
+            if (m_preRollToTake)
+                return m_takeWriter(data, size, reason);
+            m_ring.append(data, size);
+            return int(Mci::Ok);
+        });
+    // Ended by itself (the source or the server gone): kept no longer; the next idle moment tries
+    // again.
+    stream->setEndedHandler([] {});
+    QString error;
+    if (stream->start(m_source, m_preRollFormat, StartTimeoutMs, &error) != Mci::Ok)
+        return;
+    m_preRoll = std::move(stream);
+}
+
+void WaveAudioDevice::disarmPreRoll()
+{
+    m_preRoll.reset();
+    m_preRollToTake = false;
+    m_ring.reset(0, 1);
 }

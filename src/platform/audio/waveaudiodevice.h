@@ -4,6 +4,7 @@
 #include "platform/audio/mcicommand.h"
 #include "platform/audio/mcicommandcache.h"
 #include "platform/audio/pulseconnection.h"
+#include "platform/audio/prerollring.h"
 #include "platform/audio/pulserecordstream.h"
 #include "platform/audio/takelevels.h"
 #include "platform/audio/takemeterfeed.h"
@@ -67,6 +68,9 @@ public:
     // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
     void setLargeTakesAllowed(bool allowed) override { m_largeTakes = allowed; }
     void setSavedFilesTagged(bool tagged) override { m_tagged = tagged; }
+    void setPreRoll(int ms, const WavFile::Format &format) override;
+    // Whether the input is being kept for the next take (a capture runs for it).
+    bool isKeepingPreRoll() const;
     // The most audio a take may hold, in whole frames of format.
     qint64 takeLimit(const WavFile::Format &format) const;
 
@@ -121,6 +125,10 @@ private:
     qint64 takeBytes() const { return m_takeBytes.load(); }
     // (Lock held.) The take's ends in bytes of the take for the format and the capture's start.
     void applyTakeEnd();
+    // (Lock held.) Starts keeping the input when a pre-roll is asked for, nothing records or plays
+    // and the server is there; stops it otherwise.
+    void armPreRoll();
+    void disarmPreRoll();
 
     std::unique_ptr<PulseConnection> m_pulse;
     std::unique_ptr<PulseRecordStream> m_record;
@@ -149,6 +157,14 @@ private:
     TakeMeterFeed m_meterFeed;
     bool m_largeTakes = true;
     bool m_tagged = false;
+    // The capture that keeps the last m_preRollMs of the input while nothing records; at "record"
+    // of a new take in its format it becomes the take's capture, its audio the take's start.
+    std::unique_ptr<PulseRecordStream> m_preRoll;
+    PreRollRing m_ring;
+    int m_preRollMs = 0;
+    WavFile::Format m_preRollFormat;
+    bool m_preRollToTake = false;         // the pre-roll capture now writes to the take
+    PulseRecordStream::Writer m_takeWriter; // what it writes with then
     std::function<void(int)> m_captureEndedHandler;
     std::function<void(int)> m_playbackEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take

@@ -49,6 +49,7 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
     s.tagMp3Files = readBool(settings, QStringLiteral("TagMp3Files"), s.tagMp3Files);
     s.tagWavFiles = readBool(settings, QStringLiteral("TagWavFiles"), s.tagWavFiles);
     s.preflightCheck = readBool(settings, QStringLiteral("PreflightCheck"), s.preflightCheck);
+    s.preRollSeconds = readNumber(settings, QStringLiteral("PreRollSeconds"), s.preRollSeconds, 0.0, 30.0);
     return s;
 }
 
@@ -72,4 +73,5 @@ void LongRunSettings::write(UserSettings &settings, const LongRunSettings *befor
     put("TagMp3Files", tagMp3Files, was.tagMp3Files);
     put("TagWavFiles", tagWavFiles, was.tagWavFiles);
     put("PreflightCheck", preflightCheck, was.preflightCheck);
+    put("PreRollSeconds", preRollSeconds, was.preRollSeconds);
 }

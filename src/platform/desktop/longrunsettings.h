@@ -33,6 +33,9 @@ struct LongRunSettings {
     // "PreflightCheck": when a timed recording or an unattended run is armed, one message says what
     // would make it fail (free space, the autosave folder, the encoder, a silent input).
     bool preflightCheck = false;
+    // "PreRollSeconds" (0 to 30): while nothing records, the last seconds of the input are kept in
+    // memory and become the start of the next take; 0 keeps nothing and opens no capture for it.
+    double preRollSeconds = 0;
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);
