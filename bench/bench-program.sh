@@ -6,6 +6,7 @@
 #   recording hidden the Record hotkey pressed while it is hidden
 #   recording shown  the window mapped again, still recording
 #   shown idle       the take stopped with the Stop hotkey, window shown
+#   pre-roll hidden  a new Vorlin keeping 5 s of pre-roll, hidden, no take (an addition's cost)
 # Each on two servers: beside the test services' 20 ms listener on the source (which makes the
 # server deliver in small steps to every client), and quiet (that listener stopped, as on a desktop
 # where nothing else records).
@@ -101,7 +102,29 @@ measure() {
     fi
 }
 
-# run_server LABEL: the four states with a fresh Vorlin and a fresh user home.
+# start_vorlin HOME LOG: starts Vorlin in that user home and waits for its window; sets vorlin_pid
+# and wid, or says why not (its log) and fails.
+start_vorlin() {
+    local home=$1 log=$2
+    env DISPLAY="$VORLIN_TEST_DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" \
+        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
+        "$bin" >"$log" 2>&1 &
+    vorlin_pid=$!
+    pids+=($vorlin_pid)
+    wid=''
+    for _ in $(seq 1 300); do
+        wid=$(visible_window "$vorlin_pid")
+        [ -n "$wid" ] && return 0
+        kill -0 "$vorlin_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "bench-program: Vorlin's window did not show:"
+    cat "$log"
+    kill "$vorlin_pid" 2>/dev/null
+    return 1
+}
+
+# run_server LABEL: the five states with a fresh Vorlin and a fresh user home.
 run_server() {
     local label=$1 home=$tmp/home-$1 vorlin_pid pa_pid spool wid
     mkdir -p "$home/data/vorlin" "$home/config/vorlin" "$home/cache" "$home/runtime"
@@ -109,24 +132,7 @@ run_server() {
     # Past the first start: no source wizard or tips beside the main window.
     printf '"true"\r\n' >"$home/data/vorlin/first.INI"
     printf '[Options]\nShow%%20Tips%%20at%%20Startup=0\n' >"$home/config/vorlin/vorlin.ini"
-    env DISPLAY="$VORLIN_TEST_DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" \
-        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
-        "$bin" >"$tmp/vorlin-$label.log" 2>&1 &
-    vorlin_pid=$!
-    pids+=($vorlin_pid)
-    for _ in $(seq 1 300); do
-        [ -n "$(visible_window "$vorlin_pid")" ] && break
-        kill -0 "$vorlin_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wid=$(visible_window "$vorlin_pid")
-    if [ -z "$wid" ]; then
-        echo "bench-program ($label): Vorlin's window did not show:"
-        cat "$tmp/vorlin-$label.log"
-        missing+=("$label: all states")
-        kill "$vorlin_pid" 2>/dev/null
-        return
-    fi
+    start_vorlin "$home" "$tmp/vorlin-$label.log" || { missing+=("$label: all states"); return; }
     # The load's work (settings, meter stream, intro) is over before the first stretch starts.
     sleep 5
     xdotool windowunmap --sync "$wid"
@@ -172,6 +178,17 @@ run_server() {
     measure "$label.shown idle" "$vorlin_pid"
     kill -TERM "$vorlin_pid"
     wait "$vorlin_pid" 2>/dev/null
+
+    # --- hidden, keeping 5 s of pre-roll: a capture runs for it while nothing records ---
+    printf '[Options]\nShow%%20Tips%%20at%%20Startup=0\n[Recording]\nPreRollSeconds=5\n' \
+        >"$home/config/vorlin/vorlin.ini"
+    start_vorlin "$home" "$tmp/vorlin-$label-preroll.log" || { missing+=("$label: pre-roll hidden"); return; }
+    sleep 5
+    xdotool windowunmap --sync "$wid"
+    sleep 2
+    measure "$label.pre-roll hidden" "$vorlin_pid"
+    kill -TERM "$vorlin_pid"
+    wait "$vorlin_pid" 2>/dev/null
 }
 
 declare -A v_audio p_audio
@@ -204,7 +221,7 @@ for label in listener quiet; do
     done
     read -r ref_cpu ref_wake < <(echo "$ref" | awk '{ n = NF / 3; for (i = 0; i < n; i++) { c += $(3 * i + 1); w += $(3 * i + 2) }
         if (n > 0) printf "%.3f %.1f\n", c / n, w / n; else print "0 0" }')
-    for state in "hidden idle" "shown idle" "recording shown" "recording hidden"; do
+    for state in "hidden idle" "shown idle" "recording shown" "recording hidden" "pre-roll hidden"; do
         key="$label.$state"
         if [ -z "${result[$key]:-}" ]; then
             printf '%-10s %-18s %s\n' "$label" "$state" "MISSING"

@@ -3,6 +3,7 @@
 // it, nothing listens while nothing records.
 #include "app/mainwindow.h"
 #include "app/session.h"
+#include "controls/xpbs.h"
 #include "core/recorder.h"
 #include "fakes/mainwindowrig.h"
 #include "fakes/toneplayer.h"
@@ -17,11 +18,30 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The main window on the sound server keeping 2 s of pre-roll, saving WAV files only.
+struct PreRollRun {
+    PreRollRun()
+    {
+        rig.settings.values.insert(u"Recording/PreRollSeconds"_s, 2);
+        session = rig.make();
+        session->options()->setOption(Opt::AutoConvertMp3, 0);
+    }
+    WaveAudioDevice *device() const { return dynamic_cast<WaveAudioDevice *>(rig.services.device); }
+
+    MainWindowRig rig{MainWindowRig::Sound::Server};
+    std::unique_ptr<Session> session;
+};
+
+} // namespace
+
 class TestPreRoll : public QObject
 {
     Q_OBJECT
 private slots:
     void takeBeginsWithTheSecondsBeforeTheHotkey();
+    void takeAfterListeningBackGetsItsPreRoll();
     void offListensToNothing();
 };
 
@@ -30,11 +50,10 @@ private slots:
 void TestPreRoll::takeBeginsWithTheSecondsBeforeTheHotkey()
 {
     REQUIRE_SOUND_SERVER();
-    MainWindowRig rig{MainWindowRig::Sound::Server};
-    rig.settings.values.insert(u"Recording/PreRollSeconds"_s, 2);
-    const std::unique_ptr<Session> session = rig.make();
-    session->options()->setOption(Opt::AutoConvertMp3, 0);
-    auto *device = dynamic_cast<WaveAudioDevice *>(rig.services.device);
+    PreRollRun run;
+    MainWindowRig &rig = run.rig;
+    Session *session = run.session.get();
+    WaveAudioDevice *device = run.device();
     QVERIFY(device);
     QTRY_VERIFY_WITH_TIMEOUT(device->isKeepingPreRoll(), 10000);
     QTest::qWait(1000);
@@ -69,6 +88,41 @@ void TestPreRoll::takeBeginsWithTheSecondsBeforeTheHotkey()
     // ...and what was recorded after the hotkey is silence.
     const WavAnalysis::Tone end = take.tone(0, qint64(44100 * (take.seconds() - 0.8)), 44100 / 2);
     QVERIFY2(end.peak < 0.05, qPrintable(QString::number(end.peak)));
+}
+
+// Playing a take back stops the listening (the playback would be heard); once it has played, the
+// listening starts again, so that the next take begins with its seconds as well.
+void TestPreRoll::takeAfterListeningBackGetsItsPreRoll()
+{
+    REQUIRE_SOUND_SERVER();
+    PreRollRun run;
+    MainWindowRig &rig = run.rig;
+    Session *session = run.session.get();
+    WaveAudioDevice *device = run.device();
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isKeepingPreRoll(), 10000);
+    Recorder *recorder = session->recorder();
+    session->button(u"Command2"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->isRecordingTake(), 5000);
+    QTest::qWait(500);
+    recorder->dostop();
+    recorder->doplayback();
+    QVERIFY(!device->isKeepingPreRoll());
+    QTRY_VERIFY_WITH_TIMEOUT(!device->isPlaying(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isKeepingPreRoll(), 10000);
+    QTest::qWait(2500);
+
+    const QString path = rig.dir.filePath(u"second.wav"_s);
+    rig.prompts.fileNames << path;
+    rig.prompts.answers << true; // the first take, never saved, may go
+    session->button(u"Command2"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->isRecordingTake(), 5000);
+    QTest::qWait(500);
+    recorder->dostop();
+    recorder->dosave();
+    WavAnalysis take;
+    QVERIFY2(take.load(path), qPrintable(take.error()));
+    QVERIFY2(take.seconds() > 2.3 && take.seconds() < 3.5, qPrintable(QString::number(take.seconds())));
 }
 
 void TestPreRoll::offListensToNothing()

@@ -551,6 +551,8 @@ void WaveAudioDevice::handlePlaybackFinished()
                                                        m_pulse->lastErrorText() + QLatin1Char(')'));
             m_play.reset();
             finished = true;
+            // Listening again, so that a take recorded after listening back gets its pre-roll.
+            armPreRoll();
         }
     }
     if (!finished)
