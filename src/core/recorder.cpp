@@ -309,8 +309,10 @@ void Recorder::dorecord()
     m_startTime = wholeSeconds(m_clock->now());
     // A new take the device began with the input it kept (the pre-roll) started that long ago: the
     // readouts count it.
-    if (const qint64 held = m_mci->takeBytesNow(); result == 0 && before == 0 && held > 0 && m_bytesPerSecond > 0)
+    if (const qint64 held = m_mci->takeBytesNow(); result == 0 && before == 0 && held > 0 && m_bytesPerSecond > 0) {
         m_startTime = wholeSeconds(m_clock->now().addMSecs(-held * 1000 / m_bytesPerSecond));
+        increment();
+    }
 
     if (result != 0) {
         // Nothing is being recorded: say so instead of " Now Recording", and keep the readout still.

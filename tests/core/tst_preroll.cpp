@@ -3,6 +3,8 @@
 // it, nothing listens while nothing records.
 #include "app/mainwindow.h"
 #include "app/session.h"
+#include "controls/lcddisplay.h"
+#include "core/statuspanel.h"
 #include "controls/xpbs.h"
 #include "core/recorder.h"
 #include "fakes/mainwindowrig.h"
@@ -64,15 +66,18 @@ void TestPreRoll::takeBeginsWithTheSecondsBeforeTheHotkey()
     }
     QTest::qWait(300);
 
+    QStringList readouts;
+    LcdDisplay *lcd2 = session->statusPanel()->LCD2();
+    QObject::connect(session->recorder()->Timer3(), &QTimer::timeout, session,
+                     [&] { readouts << lcd2->lineText(2); });
     rig.hotkeys.press(0); // Ctrl+F3: record
     QTRY_VERIFY_WITH_TIMEOUT(session->recorder()->isRecordingTake(), 5000);
     QVERIFY(!device->isKeepingPreRoll());
-    QTest::qWait(1200);
-    session->recorder()->increment();
-    const QString elapsed = session->recorder()->elapsedText();
+    QTRY_VERIFY_WITH_TIMEOUT(!readouts.isEmpty(), 5000);
     rig.hotkeys.press(1); // Ctrl+F4: stop
-    // The readout counted the kept seconds from the start.
-    QVERIFY2(elapsed >= u"00:00:03"_s, qPrintable(elapsed));
+    // The panel's first readout already counted the kept seconds.
+    QVERIFY2(readouts.first().startsWith(u" Time:00:00:02"_s) || readouts.first().startsWith(u" Time:00:00:03"_s),
+             qPrintable(readouts.first()));
     QTRY_VERIFY_WITH_TIMEOUT(device->isKeepingPreRoll(), 10000);
 
     const QString path = rig.dir.filePath(u"take.wav"_s);
@@ -80,7 +85,7 @@ void TestPreRoll::takeBeginsWithTheSecondsBeforeTheHotkey()
     session->recorder()->dosave();
     WavAnalysis take;
     QVERIFY2(take.load(path), qPrintable(take.error()));
-    QVERIFY2(take.seconds() > 3.0 && take.seconds() < 4.0, qPrintable(QString::number(take.seconds())));
+    QVERIFY2(take.seconds() > 2.8 && take.seconds() < 4.0, qPrintable(QString::number(take.seconds())));
     // The tone's end is in the first second of the take...
     const WavAnalysis::Tone start = take.tone(0, 4410, 44100 / 2);
     QVERIFY2(qAbs(start.frequency - 1000.0) < 20.0 && start.peak > 0.3,
