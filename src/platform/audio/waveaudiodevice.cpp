@@ -4,12 +4,13 @@
 #include "platform/audio/spoolwriter.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -324,11 +325,7 @@ int WaveAudioDevice::record()
     }
     disarmPreRoll();
     m_record = std::make_unique<PulseRecordStream>(m_pulse.get(), writer);
-    m_record->setEndedHandler([this] {
-        m_meterFeed.end();
-        QMetaObject::invokeMethod(
-            this, [this] { handleCaptureEnded(); }, Qt::QueuedConnection);
-    });
+    m_record->setEndedHandler(takeEnded);
     m_endResult = Mci::Ok;
     m_endReason.clear();
     m_endUnreported = false;
