@@ -1,6 +1,7 @@
 #include "app/remotecommands.h"
 
 #include "app/session.h"
+#include "automation/soundactivation.h"
 #include "core/recorder.h"
 
 #include <QApplication>
@@ -69,7 +70,8 @@ RemoteCommands::Result RemoteCommands::record()
 RemoteCommands::Result RemoteCommands::stop()
 {
     Recorder *recorder = m_session->recorder();
-    // As Ctrl+F4, logged with a reason of its own.
+    // As Ctrl+F4, logged with a reason of its own; sound activation stops waiting too.
+    m_session->soundActivation()->setArmed(false);
     recorder->setStopReason(QStringLiteral("command"));
     recorder->dostop();
     if (recorder->isRecordingTake())

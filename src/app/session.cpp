@@ -6,8 +6,11 @@
 #include "app/unsavedtakeguard.h"
 #include "automation/automation.h"
 #include "automation/preflight.h"
+#include "automation/soundactivation.h"
 #include "automation/takelog.h"
 #include "controls/lcddisplay.h"
+#include "controls/meterbar.h"
+#include "controls/meterscale.h"
 #include "controls/skinnedbutton.h"
 #include "controls/xpbs.h"
 #include "convert/conversionstatus.h"
@@ -49,6 +52,7 @@
 #include <QDirIterator>
 #include <QShortcut>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -93,6 +97,7 @@ Session::Session(const SessionServices &services, QObject *parent)
     m_desktopControls->setUserSettings(m_services.userSettings);
     connectButtons();
     connectDesktopControls();
+    connectSoundActivation();
     startClocks();
 }
 
@@ -162,6 +167,7 @@ void Session::buildTakeWorkflow()
     m_deadAir = new DeadAirWatch(m_recorder, m_services.device, statusPanel(), m_services.tray,
                                  m_services.clock, this);
     m_takeLog = new TakeLog(m_recorder, m_options, m_services.programDir, this);
+    m_soundActivation = new SoundActivation(m_recorder, m_automation, m_services.device, statusPanel(), this);
 
     m_meter = new LevelMeter(std::make_unique<PulsePeakStream>(), *m_services.prompts, this);
     // While a take records, the meter shows the take's own audio rather than capture it twice.
@@ -209,6 +215,11 @@ void Session::applyLongRunSettings()
     m_preflightWanted = longRun.preflightCheck;
     m_preRollMs = int(longRun.preRollSeconds * 1000);
     applyPreRoll();
+    m_soundActivation->setTrigger(longRun.soundThresholdDb, longRun.soundStartSeconds, longRun.soundStopSeconds);
+    if (m_soundActivation->isArmed()) {
+        for (int i = 0; i < 2; ++i)
+            bar(i)->setThresholdMark(MeterScale::positionOf(longRun.soundThresholdDb));
+    }
 }
 
 void Session::buildTools()
@@ -238,6 +249,7 @@ void Session::connectButtons()
             m_recorder->dorecord();
     });
     clicked("Command3", [this] {
+        stopWaitingForSound();
         m_automation->setTakeNumber(1);
         m_recorder->setStopReason(QStringLiteral("button"));
         m_recorder->dostop();
@@ -275,10 +287,46 @@ void Session::connectButtons()
     clicked("command6", [this] { command6(); });
 }
 
+void Session::connectSoundActivation()
+{
+    m_recordOnSound = new QAction(QStringLiteral("Record On Sound"), this);
+    m_recordOnSound->setObjectName(QStringLiteral("recordOnSound"));
+    m_recordOnSound->setCheckable(true);
+    m_recordOnSound->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_recordOnSound->setShortcutContext(Qt::WindowShortcut);
+    // The Record button's menu (right click, or the menu key) and, anywhere in the window, Ctrl+L.
+    XpBs *record = button(QStringLiteral("Command2"));
+    record->setContextMenuPolicy(Qt::ActionsContextMenu);
+    record->addAction(m_recordOnSound);
+    m_window->addAction(m_recordOnSound);
+    // And in the tray menu, for a window that waits hidden through the night.
+    QMenu *tray = trayMenu();
+    const QList<QAction *> items = tray->actions();
+    tray->insertAction(items.size() > 2 ? items.at(2) : nullptr, m_recordOnSound);
+    connect(m_recordOnSound, &QAction::triggered, this, [this](bool on) {
+        if (!m_soundActivation->setArmed(on))
+            m_services.prompts->message(QStringLiteral("Sound activation needs the sound server: it is not "
+                                                       "armed."),
+                                        Prompts::Icon::Warning);
+    });
+    connect(m_soundActivation, &SoundActivation::armedChanged, this, [this](bool on) {
+        m_recordOnSound->setChecked(on);
+        const double mark = on ? MeterScale::positionOf(m_soundActivation->thresholdDb()) : -1.0;
+        for (int i = 0; i < 2; ++i)
+            bar(i)->setThresholdMark(mark);
+    });
+}
+
+void Session::stopWaitingForSound()
+{
+    m_soundActivation->setArmed(false);
+}
+
 void Session::connectDesktopControls()
 {
     connect(m_desktopControls, &DesktopControls::recordRequested, m_recorder, &Recorder::dorecord);
     connect(m_desktopControls, &DesktopControls::stopRequested, m_recorder, [this](const QString &reason) {
+        stopWaitingForSound();
         m_recorder->setStopReason(reason);
         m_recorder->dostop();
     });
@@ -487,10 +535,21 @@ void Session::writeSettingsFiles()
         logUnwritten("the window's position file", MainWindowSettings::positionFilePath(m_services.programDir));
 }
 
+bool Session::settleBeforeExit()
+{
+    // No sound starts a take while the exit asks about the one there is; Cancel leaves it waiting.
+    const bool armed = m_soundActivation->isArmed();
+    m_soundActivation->setArmed(false);
+    const bool settled = m_takeGuard->settleBeforeExit();
+    if (!settled && armed && !m_shutDown)
+        m_soundActivation->setArmed(true);
+    return settled;
+}
+
 void Session::command6()
 {
     // Asked before anything of the exit happens, so that Cancel leaves everything as it was.
-    if (!m_shutDown && !m_takeGuard->settleBeforeExit())
+    if (!m_shutDown && !settleBeforeExit())
         return;
     m_recorder->closeDevice();
     writeSettingsFiles();
@@ -522,7 +581,7 @@ void Session::shutdown(bool askQuestions)
 {
     if (m_shutDown)
         return;
-    if (askQuestions && !m_takeGuard->settleBeforeExit())
+    if (askQuestions && !settleBeforeExit())
         return;
     // Ended by a signal while the question was open.
     if (m_shutDown)

@@ -37,6 +37,8 @@ class LevelMeter;
 class EncoderRunner;
 class PeakStream;
 class Preflight;
+class SoundActivation;
+class QAction;
 class ConvertCommands;
 class WavPostSaveWindow;
 class MixerLauncher;
@@ -130,6 +132,9 @@ public:
     LevelMeter *levelMeter() const { return m_meter; }
     EncoderRunner *encoderRunner() const { return m_encoder; }
     Preflight *preflight() const { return m_preflight; }
+    SoundActivation *soundActivation() const { return m_soundActivation; }
+    // "Record On Sound": the Record button's menu, the tray menu and Ctrl+L arm and disarm it.
+    QAction *recordOnSoundAction() const { return m_recordOnSound; }
     // A button of the main window by its design name ("Command2", "command6", ...).
     XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
@@ -182,6 +187,13 @@ private:
     // The device keeps the input for the next take as the user settings and the quality say.
     void applyPreRoll();
     void connectButtons();
+    // The ways to arm sound activation, and what shows it is armed.
+    void connectSoundActivation();
+    // A person stopped recording (the Stop button, Ctrl+F4, the tray, a command): sound
+    // activation stops waiting too.
+    void stopWaitingForSound();
+    // The unsaved take's questions before an exit; false: the user cancelled the exit.
+    bool settleBeforeExit();
     void connectDesktopControls();
     void startClocks();
     void readSettingsFile();
@@ -218,6 +230,8 @@ private:
     RecoveryOffer *m_recoveryOffer = nullptr;
     DeadAirWatch *m_deadAir = nullptr;
     TakeLog *m_takeLog = nullptr;
+    SoundActivation *m_soundActivation = nullptr;
+    QAction *m_recordOnSound = nullptr;
     bool m_shutDown = false;
     QStringList m_unwrittenLogged;
 };

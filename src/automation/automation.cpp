@@ -77,6 +77,12 @@ bool Automation::takeEndReached(bool bySize)
     return true;
 }
 
+bool Automation::silenceReached()
+{
+    autostop(StopReason::Sound);
+    return true;
+}
+
 void Automation::cancelCounterLine()
 {
     m_timer101->stop();
@@ -189,8 +195,9 @@ void Automation::Timer4Tick()
 
 void Automation::autostop(StopReason reason)
 {
-    m_recorder->noteTakeStopped(reason == StopReason::Size ? QStringLiteral("autostop size")
-                                                           : QStringLiteral("autostop length"));
+    m_recorder->noteTakeStopped(reason == StopReason::Size     ? QStringLiteral("autostop size")
+                                : reason == StopReason::Length ? QStringLiteral("autostop length")
+                                                               : QStringLiteral("sound"));
     m_recorder->stopReadout();
     m_timer4->stop();
     m_recorder->stopCapture();
@@ -199,7 +206,9 @@ void Automation::autostop(StopReason reason)
     doautosavecheck();
     statusLine(3, QString());
     statusLine(4, QString());
-    if (reason == StopReason::Size)
+    // A stop by sound leaves line 3 to what follows, as a stop by size does: the next take is
+    // waited for, or the take is asked about.
+    if (reason != StopReason::Length)
         m_recorder->clearLine3Later();
     else
         m_recorder->showSavePlayResetLater();
@@ -305,7 +314,8 @@ void Automation::doautosave()
     if (m_options->unattendedCount() > m_takeNumber) {
         ++m_takeNumber;
         // Unless a take was started by hand while the conversion window was open: that one is it.
-        if (!m_recorder->isRecordingTake())
+        // With sound activation armed, the next sound starts it.
+        if (!m_recorder->isRecordingTake() && !m_nextTakeBySound)
             m_recorder->dorecordAutomatic();
         return;
     }

@@ -19,7 +19,7 @@ class Automation : public QObject, public TakeAutomation
 {
     Q_OBJECT
 public:
-    enum class StopReason { Size, Length };
+    enum class StopReason { Size, Length, Sound };
 
     Automation(Recorder *recorder, OptionsStore *options, Prompts *prompts, DesktopServices *desktop,
                RecorderHost *host, QObject *parent = nullptr);
@@ -31,6 +31,7 @@ public:
     void disarmAutostop() override;
     void cancelCounterLine() override;
     bool takeEndReached(bool bySize) override;
+    bool silenceReached() override;
     void setTakeNumber(int n) override { m_takeNumber = n; }
 
     // Run after every stop of a recording: autosaves the take or asks " Save / Play / Reset?".
@@ -38,6 +39,9 @@ public:
     void doautosave();
     void autostop(StopReason reason);
 
+    // Sound activation is armed: the next take of an unattended run waits for sound instead of
+    // starting at once.
+    void setNextTakeBySound(bool on) { m_nextTakeBySound = on; }
     // The take counter n of an unattended run.
     int takeNumber() const { return m_takeNumber; }
     // The number of the last autosave since start-up (0 before the first). Numbers whose WAV or MP3
@@ -96,6 +100,7 @@ private:
     // A WAV or its MP3 is there under that name (a link too, even one that leads nowhere).
     static bool isTaken(const QString &path);
     int m_takeNumber = 1;
+    bool m_nextTakeBySound = false;
 
     // Timer4, every 1 s from the window's creation and while recording: the autostop check of the
     // take's size and length against their targets. With a device that ends the take itself it only

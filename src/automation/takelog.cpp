@@ -68,6 +68,11 @@ QString TakeLog::line(const TakeRecord &record, const QString &file, const QStri
         const double db = TakeLevels::toDbfs(record.peak);
         peak = std::isinf(db) ? QStringLiteral("-inf") : QString::number(db, 'f', 1);
     }
+    // How the take began, where that was not a command: before the note of its fate.
+    QString fullNote = note;
+    if (!record.startReason.isEmpty())
+        fullNote = QStringLiteral("started by ") + record.startReason +
+                   (note.isEmpty() ? QString() : QStringLiteral("; ") + note);
     const QStringList fields{timeText(record.started),
                              timeText(record.stopped),
                              record.reason,
@@ -79,7 +84,7 @@ QString TakeLog::line(const TakeRecord &record, const QString &file, const QStri
                              record.measured ? QString::number(record.lostFrames) : QString(),
                              file,
                              mp3,
-                             note};
+                             fullNote};
     QStringList clean;
     for (const QString &f : fields)
         clean << field(f);

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -120,6 +121,15 @@ QSize MeterBar::minimumSizeHint() const
     return {40, 8};
 }
 
+void MeterBar::setThresholdMark(double position)
+{
+    const double mark = position < 0.0 ? -1.0 : position;
+    if (mark == m_threshold)
+        return;
+    m_threshold = mark;
+    update();
+}
+
 void MeterBar::paintEvent(QPaintEvent *)
 {
     const QColor back = colorFromBgr(m_back);
@@ -172,6 +182,12 @@ void MeterBar::paintEvent(QPaintEvent *)
     if (m_value > 100) {
         // Over range: the input is louder than the bar can show.
         p.fillRect(inner.right() - 1, inner.top(), 2, inner.height(), fore);
+    }
+    if (m_threshold >= 0.0) {
+        // The threshold: a line in the text colour over lit and unlit LEDs alike, two pixels wide
+        // so that it shows between two LEDs too.
+        const int x = inner.left() + int(std::lround(std::min(1.0, m_threshold) * (inner.width() - 2)));
+        p.fillRect(x, inner.top(), 2, inner.height(), fore);
     }
     if (m_clipMark) {
         // Clipped: the last LED's room in plain red, set off from the bar by a line in the text

@@ -26,6 +26,10 @@ public:
     // The input clipped: the bar's end shows a red mark, whatever the level, until cleared.
     bool clipMark() const { return m_clipMark; }
     void setClipMark(bool on);
+    // A level the bar marks with a thin line (sound activation's threshold): where it falls, 0 to
+    // 1 of the bar's length; negative for none.
+    double thresholdMark() const { return m_threshold; }
+    void setThresholdMark(double position);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,4 +47,5 @@ private:
     quint32 m_fore = 0;
     int m_fillCode = 6;
     bool m_clipMark = false;
+    double m_threshold = -1.0;
 };

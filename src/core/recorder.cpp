@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 const QString kCloseAll = QStringLiteral("close all");
@@ -110,6 +111,7 @@ void Recorder::noteTakeStopped(const QString &reason)
     TakeRecord record;
     record.started = m_startTime;
     record.stopped = m_clock->now();
+    record.startReason = m_startReason;
     record.reason = !reason.isEmpty()         ? reason
                     : !m_stopReason.isEmpty() ? m_stopReason
                                               : QStringLiteral("button");
@@ -280,6 +282,7 @@ void Recorder::dorecordAutomatic()
 
 void Recorder::dorecord()
 {
+    const QString startReason = std::exchange(m_nextStartReason, QString());
     if (m_automation && !m_automation->unattendedPreconditions())
         return;
 
@@ -329,6 +332,9 @@ void Recorder::dorecord()
         return;
     }
 
+    // A take recorded on keeps how it began.
+    if (!m_takeUnsaved || m_startReason.isEmpty())
+        m_startReason = startReason;
     m_takeUnsaved = true;
     emit takeStarted();
     statusLine(2, QStringLiteral(" Now Recording"), 50);
@@ -382,6 +388,9 @@ void Recorder::captureEnded(int result)
     // The end the automation set on the device: its autostop, at exactly the frames asked for.
     if (m_automation && (result == Mci::TakeEndBySize || result == Mci::TakeEndByLength) &&
         m_automation->takeEndReached(result == Mci::TakeEndBySize))
+        return;
+    // The silence that ends a take sound started.
+    if (m_automation && result == Mci::TakeEndBySilence && m_automation->silenceReached())
         return;
     const QString reason = deviceErrorText(result);
     // Stop as the Stop button does, so the take is kept (and autosaved when that is on) and the panel

@@ -94,6 +94,8 @@ public:
     // without an autosave.
     void askSavePlayReset();
 
+    // How the next take that dorecord starts began, for its record ("sound"); dorecord clears it.
+    void setStartReason(const QString &reason) { m_nextStartReason = reason; }
     // The reason the next stop of a recording is logged with ("button" unless set); a stop clears it.
     void setStopReason(const QString &reason) { m_stopReason = reason; }
     // A take that is being recorded stops now for reason (empty: the one set before): tells
@@ -212,6 +214,8 @@ private:
     bool m_playing = false;
     TakePaths m_paths;
     QString m_stopReason;
+    QString m_nextStartReason;
+    QString m_startReason; // of the take in the device
 
     // Timer2, every 19 ms from the window's creation and while recording: polls the take's length
     // and keeps the size text (sizeText) up to date. Only for a device that must be asked by command:

@@ -19,6 +19,9 @@ public:
     // The device ended the take at the end armAutostop set on it (bySize: the size target, else the
     // length target): the autostop of that take. False when no autostop was armed for it.
     virtual bool takeEndReached(bool bySize) = 0;
+    // The device ended a take that sound started, after the silence it was set to end at: the stop
+    // by sound. False when the automation does not stop takes for it.
+    virtual bool silenceReached() = 0;
     // A take that could not start shows no take counter (Timer101).
     virtual void cancelCounterLine() = 0;
     // The take counter n of an unattended run; a stop by hand or by the device sets it back to 1.

@@ -11,8 +11,10 @@ struct TakeRecord {
     QDateTime started;
     QDateTime stopped;
     // Why it stopped: "button", "hotkey", "tray", "timed", "autostop size", "autostop length",
-    // "source lost", "disk failed", "take too large" or "exit".
+    // "source lost", "disk failed", "take too large", "sound" or "exit".
     QString reason;
+    // How it started when that was not by a command ("sound": sound activation); empty otherwise.
+    QString startReason;
     qint64 bytes = 0;
     RecordingFormat format;
     // Measured by the device on the take's own audio (see MciChannel::TakeSignal).

@@ -75,14 +75,36 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     s->addRow(m_deadAir);
     s->addRow(QStringLiteral("Silent below:"), m_threshold);
     s->addRow(QStringLiteral("For:"), m_delay);
-    v->addWidget(silence);
+    // The two groups about the input's level, side by side.
+    auto *levels = new QHBoxLayout;
+    levels->addWidget(silence);
+    v->addLayout(levels);
+
+    auto *sound = new QGroupBox(QStringLiteral("Record on sound"), this);
+    auto *a = new QFormLayout(sound);
+    a->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto *how = new QLabel(QStringLiteral("Armed with \"Record On Sound\" in the Record button's menu, the tray "
+                                          "menu or Ctrl+L."),
+                           sound);
+    how->setObjectName(QStringLiteral("RecordOnSoundHow"));
+    how->setWordWrap(true);
+    m_soundThreshold = numberBox("SoundThresholdDb", QStringLiteral("Sound above"), -90.0, -1.0, 1,
+                                 QStringLiteral(" dBFS"));
+    m_soundStart = numberBox("SoundStartSeconds", QStringLiteral("Start after sound for"), 0.02, 10.0, 2,
+                             QStringLiteral(" s"));
+    m_soundStop = numberBox("SoundStopSeconds", QStringLiteral("Stop after silence for"), 0.1, 3600.0, 1,
+                            QStringLiteral(" s"));
+    a->addRow(how);
+    a->addRow(QStringLiteral("Sound above:"), m_soundThreshold);
+    a->addRow(QStringLiteral("Start after sound for:"), m_soundStart);
+    a->addRow(QStringLiteral("Stop after silence for:"), m_soundStop);
+    levels->addWidget(sound);
 
     auto *meter = new QGroupBox(QStringLiteral("Level meter"), this);
     auto *m = new QVBoxLayout(meter);
     m_dbScale = named(new QCheckBox(QStringLiteral("Show a dBFS scale under the bars")), "MeterDbScale",
                       QStringLiteral("Show a dBFS scale under the bars"));
     m->addWidget(m_dbScale);
-    v->addWidget(meter);
 
     auto *files = new QGroupBox(QStringLiteral("Compressed files"), this);
     auto *f = new QFormLayout(files);
@@ -113,13 +135,16 @@ MoreOptionsTab::MoreOptionsTab(UserSettings *settings, std::function<QString(con
     n->addWidget(m_pattern);
     n->addWidget(fields);
     n->addWidget(m_example);
-    v->addWidget(names);
+    auto *lastRow = new QHBoxLayout;
+    lastRow->addWidget(names, 1);
+    lastRow->addWidget(meter, 0, Qt::AlignTop);
+    v->addLayout(lastRow);
     v->addStretch();
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &MoreOptionsTab::store);
     for (QCheckBox *box : {m_largeTakes, m_takeLog, m_preflight, m_deadAir, m_dbScale, m_tagMp3, m_tagWav})
         connect(box, &QCheckBox::toggled, this, &MoreOptionsTab::store);
-    for (QDoubleSpinBox *box : {m_threshold, m_delay, m_preRoll})
+    for (QDoubleSpinBox *box : {m_threshold, m_delay, m_preRoll, m_soundThreshold, m_soundStart, m_soundStop})
         connect(box, &QDoubleSpinBox::valueChanged, this, &MoreOptionsTab::store);
     // The example follows the typing; the pattern is kept when the typing is done.
     connect(m_pattern, &QLineEdit::textEdited, this, &MoreOptionsTab::showExample);
@@ -141,6 +166,9 @@ void MoreOptionsTab::show(const LongRunSettings &values)
     m_takeLog->setChecked(values.takeLog);
     m_preflight->setChecked(values.preflightCheck);
     m_preRoll->setValue(values.preRollSeconds);
+    m_soundThreshold->setValue(values.soundThresholdDb);
+    m_soundStart->setValue(values.soundStartSeconds);
+    m_soundStop->setValue(values.soundStopSeconds);
     m_dbScale->setChecked(values.meterDbScale);
     m_deadAir->setChecked(values.deadAirWarning);
     m_threshold->setValue(values.deadAirThresholdDb);
@@ -196,6 +224,9 @@ void MoreOptionsTab::store()
     values.takeLog = m_takeLog->isChecked();
     values.preflightCheck = m_preflight->isChecked();
     values.preRollSeconds = m_preRoll->value();
+    values.soundThresholdDb = m_soundThreshold->value();
+    values.soundStartSeconds = m_soundStart->value();
+    values.soundStopSeconds = m_soundStop->value();
     values.meterDbScale = m_dbScale->isChecked();
     values.deadAirWarning = m_deadAir->isChecked();
     values.deadAirThresholdDb = m_threshold->value();

@@ -50,6 +50,9 @@ private:
     QDoubleSpinBox *m_threshold;
     QDoubleSpinBox *m_delay;
     QDoubleSpinBox *m_preRoll;
+    QDoubleSpinBox *m_soundThreshold;
+    QDoubleSpinBox *m_soundStart;
+    QDoubleSpinBox *m_soundStop;
     QCheckBox *m_takeLog;
     QCheckBox *m_dbScale;
     QComboBox *m_format;

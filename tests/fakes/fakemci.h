@@ -58,6 +58,19 @@ public:
     int recentPeak = -1;
     bool holdRecentPeak = true; // the input stays at recentPeak until a test changes it
 
+    // Every sound trigger set, in order; a test calls soundHeard to say sound was heard.
+    bool setSoundTrigger(const SoundTrigger &trigger) override
+    {
+        if (!listens && trigger.armed)
+            return false;
+        soundTriggers << trigger;
+        return true;
+    }
+    void setSoundHeardHandler(std::function<void()> handler) override { soundHeard = std::move(handler); }
+    bool listens = true;
+    QList<SoundTrigger> soundTriggers;
+    std::function<void()> soundHeard;
+
     // What the recorder asked to hear when a capture ends by itself; tests call it to end one.
     std::function<void(int result)> captureEnded;
     // The same for a playback that ends without "stop" (0: played to the end).

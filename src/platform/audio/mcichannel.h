@@ -70,4 +70,21 @@ public:
     // become the start of the next new take recorded in that format; 0 keeps nothing and listens
     // to nothing. A device that cannot ignores it.
     virtual void setPreRoll(int ms, const WavFile::Format &format) { (void)ms, (void)format; }
+
+    // Sound activation. While armed and nothing records or plays, the input is listened to in the
+    // pre-roll's format; once it has stayed at or above thresholdDb for startMs, the sound-heard
+    // handler is called (from the owner thread's event loop). A "record" in that format after it
+    // begins the take where that sound began (less the pre-roll, when one is set), and that take
+    // ends by itself once the input stayed below the threshold for stopMs: the capture-ended handler
+    // hears Mci::TakeEndBySilence. Setting the trigger again (armed or not) forgets a sound heard
+    // and not recorded. False when the device cannot listen.
+    struct SoundTrigger {
+        bool armed = false;
+        double thresholdDb = -40.0;
+        int startMs = 500;
+        int stopMs = 5000;
+        friend bool operator==(const SoundTrigger &, const SoundTrigger &) = default;
+    };
+    virtual bool setSoundTrigger(const SoundTrigger &trigger) { return !trigger.armed; }
+    virtual void setSoundHeardHandler(std::function<void()> handler) { (void)handler; }
 };

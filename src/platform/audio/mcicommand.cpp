@@ -45,6 +45,8 @@ QString resultText(int code)
         return QStringLiteral("Recording stopped because the take reached its set size.");
     case TakeEndByLength:
         return QStringLiteral("Recording stopped because the take reached its set length.");
+    case TakeEndBySilence:
+        return QStringLiteral("Recording stopped because the input stayed silent for the set time.");
     default:
         return QStringLiteral("Unknown error %1 of the recording device.").arg(code);
     }

@@ -24,6 +24,7 @@ enum Result : int {
     PlaybackInterrupted = 13, // the sound server or the output went away while the take was playing
     TakeEndBySize = 14,       // the take reached the size it was set to end at (not a failure)
     TakeEndByLength = 15,     // the capture reached the length it was set to end at (not a failure)
+    TakeEndBySilence = 16,    // a take that sound started met the silence it was set to end at (not a failure)
 };
 
 // The plain text of a result code, without the details of a particular failure.

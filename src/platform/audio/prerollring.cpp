@@ -8,11 +8,14 @@ void PreRollRing::reset(qint64 capacityBytes, int frameBytes)
     m_buffer = QByteArray(qMax<qint64>(0, capacityBytes) / frame * frame, Qt::Uninitialized);
     m_start = 0;
     m_size = 0;
+    m_appended = 0;
 }
 
 void PreRollRing::append(const char *data, qint64 size)
 {
     const qint64 room = m_buffer.size();
+    if (size > 0)
+        m_appended += size;
     if (room == 0 || size <= 0)
         return;
     // Only the newest capacity bytes can stay.
@@ -43,4 +46,13 @@ QByteArray PreRollRing::take()
     m_start = 0;
     m_size = 0;
     return out;
+}
+
+QByteArray PreRollRing::takeFrom(qint64 from)
+{
+    const qint64 oldest = m_appended - m_size;
+    const qint64 skip = qBound<qint64>(0, from - oldest, m_size);
+    m_start = m_buffer.isEmpty() ? 0 : (m_start + skip) % m_buffer.size();
+    m_size -= skip;
+    return take();
 }

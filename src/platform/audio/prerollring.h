@@ -14,11 +14,17 @@ public:
     void append(const char *data, qint64 size);
     // The audio held, oldest first, and the ring emptied.
     QByteArray take();
+    // The same from byte from of everything appended since reset() on (from the oldest held when
+    // that has gone).
+    QByteArray takeFrom(qint64 from);
     qint64 size() const { return m_size; }
+    // Bytes appended since reset(), kept or not.
+    qint64 appended() const { return m_appended; }
     qint64 capacity() const { return m_buffer.size(); }
 
 private:
     QByteArray m_buffer;
     qint64 m_start = 0; // where the oldest byte is
     qint64 m_size = 0;
+    qint64 m_appended = 0;
 };

@@ -22,6 +22,9 @@ constexpr int MaxRate = 48000;
 constexpr int StartTimeoutMs = 5000;
 constexpr int DrainTimeoutMs = 2000;
 constexpr int ListTimeoutMs = 3000;
+// What the input kept for sound activation holds beyond the pre-roll and the sound's start time:
+// the time the window may take to answer that sound was heard.
+constexpr int HeardSlackMs = 10000;
 
 } // namespace
 
@@ -259,7 +262,15 @@ int WaveAudioDevice::record()
     auto writer = [this, spool, limit, bits](const char *data, qint64 size, QString *reason) {
         const qint64 sizeEnd = m_sizeEnd.load();
         const qint64 lengthEnd = m_lengthEnd.load();
-        const qint64 n = qMin(size, qMin(limit, qMin(sizeEnd, lengthEnd)) - m_takeBytes.load());
+        qint64 n = qMin(size, qMin(limit, qMin(sizeEnd, lengthEnd)) - m_takeBytes.load());
+        // A take that sound started ends, to the frame, where the silence after it has lasted.
+        bool silenced = false;
+        if (n > 0 && m_takeGated) {
+            if (const qint64 cut = m_takeGate.feedUntilSilence(data, n); cut >= 0) {
+                n = cut;
+                silenced = true;
+            }
+        }
         if (n > 0 && !spool->append(data, n)) {
             *reason = spool->errorText();
             return int(Mci::TakeStorageFailed);
@@ -279,6 +290,12 @@ int WaveAudioDevice::record()
             *reason = QStringLiteral("the capture recorded %1 bytes").arg(m_takeBytes.load() - m_captureStartBytes);
             return int(Mci::TakeEndByLength);
         }
+        if (silenced) {
+            *reason = QStringLiteral("the input stayed below %1 dBFS for %2 ms")
+                          .arg(m_trigger.thresholdDb)
+                          .arg(m_trigger.stopMs);
+            return int(Mci::TakeEndBySilence);
+        }
         if (n < size) {
             *reason = QStringLiteral("the take holds %1 bytes").arg(m_takeBytes.load());
             return int(Mci::TakeTooLarge);
@@ -291,39 +308,54 @@ int WaveAudioDevice::record()
             this, [this] { handleCaptureEnded(); }, Qt::QueuedConnection);
     };
     // A new take in the format the input was kept in starts with what was kept, and the capture
-    // that kept it goes on as the take's, without a gap.
-    if (m_preRoll && !m_preRoll->hasEnded() && takeBytes() == 0 && m_preRollFormat == m_format &&
+    // that kept it goes on as the take's, without a gap. After a sound was heard, the take (a new
+    // one, or one recorded on) gets the input from where that sound began, and the pre-roll before.
+    const bool heard = m_preRoll && m_soundStart >= 0;
+    if (m_preRoll && !m_preRoll->hasEnded() && (takeBytes() == 0 || heard) && m_preRollFormat == m_format &&
         m_preRoll->sourceName() == (m_source.isEmpty() ? m_preRoll->sourceName() : m_source)) {
+        const bool newTake = takeBytes() == 0;
         m_endResult = Mci::Ok;
         m_endReason.clear();
         m_endUnreported = false;
-        m_captureStartBytes = 0;
+        m_captureStartBytes = takeBytes();
         applyTakeEnd();
         m_meterFeed.begin(m_format);
-        QByteArray held = m_ring.take();
+        const qint64 align = m_format.blockAlign();
+        const qint64 preRollBytes = qint64(m_preRollMs) * m_format.byteRate() / 1000 / align * align;
+        QByteArray held = m_ring.takeFrom((heard ? m_soundStart : m_ring.appended()) - preRollBytes);
         // Short of every end of the take by a frame: the first live audio ends it, as it would
         // end a take without the kept start.
-        const qint64 align = m_format.blockAlign();
-        const qint64 room = qMin(limit, qMin(m_sizeEnd.load(), m_lengthEnd.load())) - align;
+        const qint64 room = qMin(limit, qMin(m_sizeEnd.load(), m_lengthEnd.load())) - takeBytes() - align;
         if (held.size() > room)
             held = held.right(qMax<qint64>(0, room / align * align));
         QString reason;
+        m_takeGated = false;
         if (writer(held.constData(), held.size(), &reason) != Mci::Ok) {
             disarmPreRoll();
             return fail(Mci::TakeStorageFailed, reason);
         }
+        // The silence that ends a take sound started is counted in the live audio: what was kept
+        // before the sound may be silent for longer.
+        m_takeGated = heard;
+        if (heard)
+            m_takeGate.reset(m_format, SoundGate::levelOf(m_trigger.thresholdDb), m_trigger.startMs,
+                             m_trigger.stopMs);
+        m_soundStart = -1;
         m_takeWriter = writer;
         m_preRollToTake = true;
         m_record = std::move(m_preRoll);
         m_record->startNewCount();
         m_record->setEndedHandler(takeEnded);
-        // The take began as long before "record" as the audio it was given.
-        m_sidecar.started = m_sidecar.started.addMSecs(-held.size() * 1000 / qMax(1, m_format.byteRate()));
-        if (!m_sidecar.write(TakeSidecar::pathFor(m_spool->fileName()), &reason))
-            qWarning("vorlin: the take's start could not be noted beside it: %s", qPrintable(reason));
+        if (newTake) {
+            // The take began as long before "record" as the audio it was given.
+            m_sidecar.started = m_sidecar.started.addMSecs(-held.size() * 1000 / qMax(1, m_format.byteRate()));
+            if (!m_sidecar.write(TakeSidecar::pathFor(m_spool->fileName()), &reason))
+                qWarning("vorlin: the take's start could not be noted beside it: %s", qPrintable(reason));
+        }
         return Mci::Ok;
     }
     disarmPreRoll();
+    m_takeGated = false;
     m_record = std::make_unique<PulseRecordStream>(m_pulse.get(), writer);
     m_record->setEndedHandler(takeEnded);
     m_endResult = Mci::Ok;
@@ -500,7 +532,8 @@ void WaveAudioDevice::collectEndedCapture()
     m_endResult = m_record->endResult();
     m_endReason = m_record->endReason();
     // An end that was asked for is no failure: "stop" does not report it.
-    const bool asked = m_endResult == Mci::TakeEndBySize || m_endResult == Mci::TakeEndByLength;
+    const bool asked = m_endResult == Mci::TakeEndBySize || m_endResult == Mci::TakeEndByLength ||
+                       m_endResult == Mci::TakeEndBySilence;
     m_endUnreported = !asked;
     m_endUnsignalled = true;
     m_lostFrames += m_record->lostFrames();
@@ -788,22 +821,68 @@ bool WaveAudioDevice::isKeepingPreRoll() const
     return m_preRoll && !m_preRoll->hasEnded();
 }
 
+bool WaveAudioDevice::setSoundTrigger(const SoundTrigger &trigger)
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    if (trigger == m_trigger && m_preRoll) {
+        listenAgain();
+        return true;
+    }
+    disarmPreRoll();
+    m_trigger = trigger;
+    armPreRoll();
+    return true;
+}
+
+void WaveAudioDevice::listenAgain()
+{
+    m_soundStart = -1;
+    m_listenFrom = m_ring.appended();
+    m_listenGate.reset(m_preRollFormat, SoundGate::levelOf(m_trigger.thresholdDb), m_trigger.startMs,
+                       m_trigger.stopMs);
+}
+
+void WaveAudioDevice::keepInput(const char *data, qint64 size)
+{
+    m_ring.append(data, size);
+    if (!m_trigger.armed || m_soundStart >= 0)
+        return;
+    if (m_listenGate.feedUntilSound(data, size) < 0)
+        return;
+    m_soundStart = m_listenFrom + m_listenGate.soundStart();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            {
+                // Gone meanwhile (a playback, a take, a change of trigger): nothing to tell.
+                PulseConnection::Locker lock(m_pulse.get());
+                if (!m_preRoll || m_soundStart < 0)
+                    return;
+            }
+            if (m_soundHeardHandler)
+                m_soundHeardHandler();
+        },
+        Qt::QueuedConnection);
+}
+
 void WaveAudioDevice::armPreRoll()
 {
     if (m_preRoll && m_preRoll->hasEnded())
         disarmPreRoll();
-    if (m_preRollMs <= 0 || !m_preRollFormat.isValid() || m_record || m_play || m_preRoll)
+    if ((m_preRollMs <= 0 && !m_trigger.armed) || !m_preRollFormat.isValid() || m_record || m_play || m_preRoll)
         return;
     // Never waits for a server that is not there: the next take finds it, as before.
     if (!m_pulse->isReady())
         return;
-    m_ring.reset(qint64(m_preRollMs) * m_preRollFormat.byteRate() / 1000, m_preRollFormat.blockAlign());
+    const qint64 keptMs = qint64(m_preRollMs) + (m_trigger.armed ? m_trigger.startMs + HeardSlackMs : 0);
+    m_ring.reset(keptMs * m_preRollFormat.byteRate() / 1000, m_preRollFormat.blockAlign());
+    listenAgain();
     m_preRollToTake = false;
     auto stream = std::make_unique<PulseRecordStream>(
         m_pulse.get(), [this](const char *data, qint64 size, QString *reason) {
             if (m_preRollToTake)
                 return m_takeWriter(data, size, reason);
-            m_ring.append(data, size);
+            keepInput(data, size);
             return int(Mci::Ok);
         });
     // Ended by itself (the source or the server gone): kept no longer; the next idle moment tries
@@ -819,5 +898,6 @@ void WaveAudioDevice::disarmPreRoll()
 {
     m_preRoll.reset();
     m_preRollToTake = false;
+    m_soundStart = -1;
     m_ring.reset(0, 1);
 }

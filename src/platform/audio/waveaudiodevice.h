@@ -6,6 +6,7 @@
 #include "platform/audio/pulseconnection.h"
 #include "platform/audio/prerollring.h"
 #include "platform/audio/pulserecordstream.h"
+#include "platform/audio/soundgate.h"
 #include "platform/audio/takelevels.h"
 #include "platform/audio/takemeterfeed.h"
 #include "platform/audio/takesidecar.h"
@@ -69,7 +70,10 @@ public:
     void setLargeTakesAllowed(bool allowed) override { m_largeTakes = allowed; }
     void setSavedFilesTagged(bool tagged) override { m_tagged = tagged; }
     void setPreRoll(int ms, const WavFile::Format &format) override;
-    // Whether the input is being kept for the next take (a capture runs for it).
+    bool setSoundTrigger(const SoundTrigger &trigger) override;
+    void setSoundHeardHandler(std::function<void()> handler) override { m_soundHeardHandler = std::move(handler); }
+    // Whether the input is being kept for the next take or listened to for sound (a capture runs
+    // for it).
     bool isKeepingPreRoll() const;
     // The most audio a take may hold, in whole frames of format.
     qint64 takeLimit(const WavFile::Format &format) const;
@@ -125,10 +129,14 @@ private:
     qint64 takeBytes() const { return m_takeBytes.load(); }
     // (Lock held.) The take's ends in bytes of the take for the format and the capture's start.
     void applyTakeEnd();
-    // (Lock held.) Starts keeping the input when a pre-roll is asked for, nothing records or plays
-    // and the server is there; stops it otherwise.
+    // (Lock held.) Starts keeping the input when a pre-roll or sound activation is asked for,
+    // nothing records or plays and the server is there; stops it otherwise.
     void armPreRoll();
     void disarmPreRoll();
+    // (Lock held.) Listens for sound anew from the audio that comes next.
+    void listenAgain();
+    // (Server's thread, lock held.) The capture that keeps the input got data.
+    void keepInput(const char *data, qint64 size);
 
     std::unique_ptr<PulseConnection> m_pulse;
     std::unique_ptr<PulseRecordStream> m_record;
@@ -165,6 +173,16 @@ private:
     WavFile::Format m_preRollFormat;
     bool m_preRollToTake = false;         // the pre-roll capture now writes to the take
     PulseRecordStream::Writer m_takeWriter; // what it writes with then
+    // Sound activation: the gate that listens to the kept input (its byte 0 is the ring's byte
+    // m_listenFrom), the start of the sound it heard (in the ring's bytes; -1: none heard yet), and
+    // the gate that ends a take sound started.
+    SoundTrigger m_trigger;
+    SoundGate m_listenGate;
+    qint64 m_listenFrom = 0;
+    qint64 m_soundStart = -1;
+    SoundGate m_takeGate;
+    bool m_takeGated = false;
+    std::function<void()> m_soundHeardHandler;
     std::function<void(int)> m_captureEndedHandler;
     std::function<void(int)> m_playbackEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take

@@ -50,6 +50,10 @@ LongRunSettings LongRunSettings::read(const UserSettings &settings)
     s.tagWavFiles = readBool(settings, QStringLiteral("TagWavFiles"), s.tagWavFiles);
     s.preflightCheck = readBool(settings, QStringLiteral("PreflightCheck"), s.preflightCheck);
     s.preRollSeconds = readNumber(settings, QStringLiteral("PreRollSeconds"), s.preRollSeconds, 0.0, 30.0);
+    s.soundThresholdDb = readNumber(settings, QStringLiteral("SoundThresholdDb"), s.soundThresholdDb, -90.0, -1.0);
+    s.soundStartSeconds =
+        readNumber(settings, QStringLiteral("SoundStartSeconds"), s.soundStartSeconds, 0.02, 10.0);
+    s.soundStopSeconds = readNumber(settings, QStringLiteral("SoundStopSeconds"), s.soundStopSeconds, 0.1, 3600.0);
     return s;
 }
 
@@ -74,4 +78,7 @@ void LongRunSettings::write(UserSettings &settings, const LongRunSettings *befor
     put("TagWavFiles", tagWavFiles, was.tagWavFiles);
     put("PreflightCheck", preflightCheck, was.preflightCheck);
     put("PreRollSeconds", preRollSeconds, was.preRollSeconds);
+    put("SoundThresholdDb", soundThresholdDb, was.soundThresholdDb);
+    put("SoundStartSeconds", soundStartSeconds, was.soundStartSeconds);
+    put("SoundStopSeconds", soundStopSeconds, was.soundStopSeconds);
 }

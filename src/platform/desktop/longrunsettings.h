@@ -36,6 +36,12 @@ struct LongRunSettings {
     // "PreRollSeconds" (0 to 30): while nothing records, the last seconds of the input are kept in
     // memory and become the start of the next take; 0 keeps nothing and opens no capture for it.
     double preRollSeconds = 0;
+    // "SoundThresholdDb", "SoundStartSeconds", "SoundStopSeconds": sound activation (armed from
+    // the window) starts a take once the input stayed at or above the threshold for the start time
+    // and ends it after the stop time below it.
+    double soundThresholdDb = -40.0;
+    double soundStartSeconds = 0.5;
+    double soundStopSeconds = 5.0;
 
     // The settings as stored; values out of range fall back to their defaults.
     static LongRunSettings read(const UserSettings &settings);

@@ -10,6 +10,7 @@ private slots:
     void keepsTheNewestWholeFrames_data();
     void keepsTheNewestWholeFrames();
     void takeEmptiesTheRing();
+    void takeFromAPositionOfTheStream();
 };
 
 void TestPreRollRing::keepsTheNewestWholeFrames_data()
@@ -56,6 +57,24 @@ void TestPreRollRing::takeEmptiesTheRing()
     QCOMPARE(ring.take(), QByteArray());
     ring.append("xy", 2);
     QCOMPARE(ring.take(), QByteArray("xy"));
+}
+
+// Positions count every byte appended since the reset, kept or overwritten.
+void TestPreRollRing::takeFromAPositionOfTheStream()
+{
+    PreRollRing ring;
+    ring.reset(4, 1);
+    ring.append("abcdef", 6);
+    QCOMPARE(ring.appended(), 6);
+    QCOMPARE(ring.takeFrom(4), QByteArray("ef"));
+    ring.append("ghij", 4);
+    // Gone already: from the oldest held.
+    QCOMPARE(ring.takeFrom(2), QByteArray("ghij"));
+    ring.append("klmn", 4);
+    QCOMPARE(ring.takeFrom(14), QByteArray());
+    QCOMPARE(ring.appended(), 14);
+    ring.reset(4, 1);
+    QCOMPARE(ring.appended(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPreRollRing)
