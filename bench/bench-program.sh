@@ -7,6 +7,8 @@
 #   recording shown  the window mapped again, still recording
 #   shown idle       the take stopped with the Stop hotkey, window shown
 #   pre-roll hidden  a new Vorlin keeping 5 s of pre-roll, hidden, no take (an addition's cost)
+#   sound armed hidden  a new Vorlin waiting for sound (vorlin --record-on-sound), hidden, its threshold
+#                    above the tone so that no take starts (an addition's cost)
 # Each on two servers: beside the test services' 20 ms listener on the source (which makes the
 # server deliver in small steps to every client), and quiet (that listener stopped, as on a desktop
 # where nothing else records).
@@ -102,13 +104,14 @@ measure() {
     fi
 }
 
-# start_vorlin HOME LOG: starts Vorlin in that user home and waits for its window; sets vorlin_pid
-# and wid, or says why not (its log) and fails.
+# start_vorlin HOME LOG [ARGUMENT...]: starts Vorlin in that user home and waits for its window; sets
+# vorlin_pid and wid, or says why not (its log) and fails.
 start_vorlin() {
     local home=$1 log=$2
+    shift 2
     env DISPLAY="$VORLIN_TEST_DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" \
         XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
-        "$bin" >"$log" 2>&1 &
+        "$bin" "$@" >"$log" 2>&1 &
     vorlin_pid=$!
     pids+=($vorlin_pid)
     wid=''
@@ -124,7 +127,7 @@ start_vorlin() {
     return 1
 }
 
-# run_server LABEL: the five states with a fresh Vorlin and a fresh user home.
+# run_server LABEL: the six states with a fresh Vorlin and a fresh user home.
 run_server() {
     local label=$1 home=$tmp/home-$1 vorlin_pid pa_pid spool wid
     mkdir -p "$home/data/vorlin" "$home/config/vorlin" "$home/cache" "$home/runtime"
@@ -189,6 +192,24 @@ run_server() {
     measure "$label.pre-roll hidden" "$vorlin_pid"
     kill -TERM "$vorlin_pid"
     wait "$vorlin_pid" 2>/dev/null
+
+    # --- hidden, waiting for sound: the capture listens, the tone stays under the threshold ---
+    printf '[Options]\nShow%%20Tips%%20at%%20Startup=0\n[Recording]\nSoundThresholdDb=-1\n' \
+        >"$home/config/vorlin/vorlin.ini"
+    start_vorlin "$home" "$tmp/vorlin-$label-sound.log" --record-on-sound ||
+        { missing+=("$label: sound armed hidden"); return; }
+    sleep 5
+    xdotool windowunmap --sync "$wid"
+    sleep 2
+    measure "$label.sound armed hidden" "$vorlin_pid"
+    # A take that started would make it a recording's cost, not the waiting's.
+    if compgen -G "$home/cache/vorlin/vorlin-take-*.wav" >/dev/null; then
+        echo "bench-program ($label): a take started while waiting for sound"
+        unset "result[$label.sound armed hidden]"
+        missing+=("$label: sound armed hidden")
+    fi
+    kill -TERM "$vorlin_pid"
+    wait "$vorlin_pid" 2>/dev/null
 }
 
 declare -A v_audio p_audio
@@ -221,7 +242,8 @@ for label in listener quiet; do
     done
     read -r ref_cpu ref_wake < <(echo "$ref" | awk '{ n = NF / 3; for (i = 0; i < n; i++) { c += $(3 * i + 1); w += $(3 * i + 2) }
         if (n > 0) printf "%.3f %.1f\n", c / n, w / n; else print "0 0" }')
-    for state in "hidden idle" "shown idle" "recording shown" "recording hidden" "pre-roll hidden"; do
+    for state in "hidden idle" "shown idle" "recording shown" "recording hidden" "pre-roll hidden" \
+        "sound armed hidden"; do
         key="$label.$state"
         if [ -z "${result[$key]:-}" ]; then
             printf '%-10s %-18s %s\n' "$label" "$state" "MISSING"

@@ -14,6 +14,8 @@ const CommandOption Commands[] = {
     {"record", "Start recording, as Ctrl+F3 does."},
     {"stop", "Stop recording, as Ctrl+F4 does."},
     {"toggle", "Stop when recording, otherwise start recording."},
+    {"record-on-sound", "Wait for sound and record each time it starts, as Record On Sound does; --stop ends "
+                        "the waiting."},
     {"show", "Bring the window to the front."},
     {"status", "Print the running Vorlin's state, elapsed time, size and file on one line, separated by "
                "tabs; exit status 3 when Vorlin is not running."},
@@ -114,5 +116,6 @@ QString CommandLine::helpText()
     QString text = parser.helpText();
     // Without an application object the parser does not know the program's name.
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    return QStringLiteral("Usage: vorlin [--record | --stop | --toggle | --show | --status]") + text.mid(end);
+    return QStringLiteral("Usage: vorlin [--record | --stop | --toggle | --record-on-sound | --show | --status]") +
+           text.mid(end);
 }

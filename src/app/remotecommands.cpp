@@ -17,8 +17,8 @@ RemoteCommands::RemoteCommands(Session *session, QObject *parent) : QObject(pare
 
 QStringList RemoteCommands::commands()
 {
-    return {QStringLiteral("record"), QStringLiteral("stop"), QStringLiteral("toggle"), QStringLiteral("show"),
-            QStringLiteral("status")};
+    return {QStringLiteral("record"), QStringLiteral("stop"),   QStringLiteral("toggle"),
+            QStringLiteral("record-on-sound"), QStringLiteral("show"), QStringLiteral("status")};
 }
 
 QString RemoteCommands::dialogInTheWay()
@@ -51,6 +51,11 @@ RemoteCommands::Result RemoteCommands::run(const QString &command, const QString
         return record();
     if (command == QLatin1String("stop"))
         return stop();
+    if (command == QLatin1String("record-on-sound")) {
+        if (!m_session->soundActivation()->setArmed(true))
+            return {false, QStringLiteral("sound activation needs the sound server, which cannot be reached")};
+        return {true, QStringLiteral("waiting for sound")};
+    }
     return m_session->recorder()->isRecordingTake() ? stop() : record();
 }
 

@@ -22,7 +22,7 @@ public:
 
     explicit RemoteCommands(Session *session, QObject *parent = nullptr);
 
-    // record, stop, toggle, show, status.
+    // record, stop, toggle, record-on-sound, show, status.
     static QStringList commands();
     // activationToken: what the launcher gave the asking start so that the window may come forward
     // on Wayland (show only).

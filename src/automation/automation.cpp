@@ -217,6 +217,10 @@ void Automation::autostop(StopReason reason)
 void Automation::doautosavecheck()
 {
     if (m_options->intOption(Opt::Autosave) == 1) {
+        // A Stop with nothing recorded since the last save, autosave or reset: an autosave would
+        // make a file without audio and say it was saved.
+        if (!m_recorder->hasUnsavedTake())
+            return;
         statusLine(3, QStringLiteral(" File has been autosaved"));
         doautosave();
     } else {

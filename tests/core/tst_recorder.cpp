@@ -135,6 +135,10 @@ void TestRecorder::settledStatusLines_data()
     QTest::newRow("stop with nothing recorded") << "stopEmpty"
                                                 << " Recording Stopped"
                                                 << " Save / Play / Reset?";
+    // Nothing to autosave: no file, and no word of one.
+    QTest::newRow("stop with nothing recorded, autosave on") << "stopEmptyAutosave"
+                                                             << " Recording Stopped"
+                                                             << "";
     QTest::newRow("capture ended by itself, autosave off") << "captureEnded"
                                                            << " Recording Stopped"
                                                            << " Save / Play / Reset?";
@@ -176,6 +180,12 @@ void TestRecorder::settledStatusLines()
         r.dostop();
     } else if (operation == QLatin1String("stopEmpty")) {
         r.dostop();
+    } else if (operation == QLatin1String("stopEmptyAutosave")) {
+        rig.set(Opt::Autosave, 1);
+        rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
+        r.dostop();
+        QVERIFY(rig.mci.savedPaths.isEmpty());
+        QVERIFY(!QFileInfo::exists(rig.dir.filePath(QStringLiteral("auto/autos1.wav"))));
     } else if (operation == QLatin1String("stopAutosave")) {
         rig.set(Opt::Autosave, 1);
         rig.set(Opt::AutosaveDir, rig.dir.filePath(QStringLiteral("auto")));
