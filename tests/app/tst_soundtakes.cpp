@@ -2,6 +2,7 @@
 // Ctrl+L, shown on the panel and the meter, stopped by Stop; on the private sound server, bursts of
 // tone separated by silence become one autosaved take each, holding the whole burst.
 #include "app/mainwindow.h"
+#include "app/remotecommands.h"
 #include "app/session.h"
 #include "automation/soundactivation.h"
 #include "controls/lcddisplay.h"
@@ -101,6 +102,21 @@ void TestSoundTakes::armedFromTheWindowAndShown()
     // And the tray menu's item arms it again.
     action->trigger();
     QVERIFY(sound->isArmed());
+    action->trigger();
+    QVERIFY(!sound->isArmed());
+
+    // From outside: vorlin --record-on-sound, and --stop.
+    RemoteCommands remote(session.get());
+    RemoteCommands::Result result = remote.run(u"record-on-sound"_s);
+    QVERIFY2(result.ok, qPrintable(result.text));
+    QVERIFY(sound->isArmed());
+    QVERIFY(remote.run(u"stop"_s).ok);
+    QVERIFY(!sound->isArmed());
+    rig.mci.listens = false; // no sound server
+    result = remote.run(u"record-on-sound"_s);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.text.contains(u"sound server"_s), qPrintable(result.text));
+    QVERIFY(!sound->isArmed());
 }
 
 void TestSoundTakes::threeBurstsGiveThreeTakes_data()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -22,6 +23,8 @@ constexpr int MaxRate = 48000;
 constexpr int StartTimeoutMs = 5000;
 constexpr int DrainTimeoutMs = 2000;
 constexpr int ListTimeoutMs = 3000;
+// A retry of the input waits no longer than this for a server that does not answer.
+constexpr int RetryConnectTimeoutMs = 1000;
 // What the input kept for sound activation holds beyond the pre-roll and the sound's start time:
 // the time the window may take to answer that sound was heard.
 constexpr int HeardSlackMs = 10000;
@@ -29,8 +32,13 @@ constexpr int HeardSlackMs = 10000;
 } // namespace
 
 WaveAudioDevice::WaveAudioDevice(QObject *parent)
-    : QObject(parent), m_pulse(std::make_unique<PulseConnection>()), m_format(DefaultFormat)
+    : QObject(parent), m_pulse(std::make_unique<PulseConnection>()), m_format(DefaultFormat),
+      m_listenRetry(new QTimer(this))
 {
+    m_listenRetry->setObjectName(QStringLiteral("ListenRetryTimer"));
+    m_listenRetry->setSingleShot(true);
+    m_listenRetry->setInterval(ListenRetryMs);
+    connect(m_listenRetry, &QTimer::timeout, this, &WaveAudioDevice::retryInput);
 }
 
 WaveAudioDevice::~WaveAudioDevice()
@@ -865,15 +873,35 @@ void WaveAudioDevice::keepInput(const char *data, qint64 size)
         Qt::QueuedConnection);
 }
 
+bool WaveAudioDevice::wantsInput() const
+{
+    return (m_preRollMs > 0 || m_trigger.armed) && m_preRollFormat.isValid() && !m_record && !m_play;
+}
+
+void WaveAudioDevice::retryInput()
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    if (m_preRoll && m_preRoll->hasEnded())
+        disarmPreRoll();
+    if (!wantsInput() || m_preRoll)
+        return;
+    QString error;
+    if (!m_pulse->isReady())
+        m_pulse->connect(RetryConnectTimeoutMs, &error);
+    armPreRoll();
+}
+
 void WaveAudioDevice::armPreRoll()
 {
     if (m_preRoll && m_preRoll->hasEnded())
         disarmPreRoll();
-    if ((m_preRollMs <= 0 && !m_trigger.armed) || !m_preRollFormat.isValid() || m_record || m_play || m_preRoll)
+    if (!wantsInput() || m_preRoll)
         return;
-    // Never waits for a server that is not there: the next take finds it, as before.
-    if (!m_pulse->isReady())
+    // Never waits for a server that is not there: the retry (or the next take) finds it.
+    if (!m_pulse->isReady()) {
+        m_listenRetry->start();
         return;
+    }
     const qint64 keptMs = qint64(m_preRollMs) + (m_trigger.armed ? m_trigger.startMs + HeardSlackMs : 0);
     m_ring.reset(keptMs * m_preRollFormat.byteRate() / 1000, m_preRollFormat.blockAlign());
     listenAgain();
@@ -885,12 +913,17 @@ void WaveAudioDevice::armPreRoll()
             keepInput(data, size);
             return int(Mci::Ok);
         });
-    // Ended by itself (the source or the server gone): kept no longer; the next idle moment tries
-    // again.
-    stream->setEndedHandler([] {});
+    // Ended by itself (the source or the server gone): kept no longer; tried again a while later,
+    // and at the next idle moment.
+    stream->setEndedHandler([this] {
+        QMetaObject::invokeMethod(this, [this] { m_listenRetry->start(); }, Qt::QueuedConnection);
+    });
     QString error;
-    if (stream->start(m_source, m_preRollFormat, StartTimeoutMs, &error) != Mci::Ok)
+    if (stream->start(m_source, m_preRollFormat, StartTimeoutMs, &error) != Mci::Ok) {
+        m_listenRetry->start();
         return;
+    }
+    m_listenRetry->stop();
     m_preRoll = std::move(stream);
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 
 class PulsePlayStream;
+class QTimer;
 class SpoolWriter;
 
 // The waveaudio device the recorder drives with command strings, on the PulseAudio sound server.
@@ -47,6 +48,7 @@ public:
 
     // Audio in flight between the source and the take, and so what "stop" may wait for.
     static constexpr int FragmentMs = PulseRecordStream::FragmentMs;
+    static constexpr int ListenRetryMs = 3000;
 
     explicit WaveAudioDevice(QObject *parent = nullptr);
     // Ends any capture or playback at once and discards the take.
@@ -137,6 +139,12 @@ private:
     void listenAgain();
     // (Server's thread, lock held.) The capture that keeps the input got data.
     void keepInput(const char *data, qint64 size);
+    // (Lock held.) The input is to be kept or listened to now.
+    bool wantsInput() const;
+    // While the input is wanted and no capture could be had for it (the server gone, the source
+    // gone), it is tried again every ListenRetryMs; nothing else would start it while nobody
+    // records, and a night of sound would be missed.
+    void retryInput();
 
     std::unique_ptr<PulseConnection> m_pulse;
     std::unique_ptr<PulseRecordStream> m_record;
@@ -183,6 +191,7 @@ private:
     SoundGate m_takeGate;
     bool m_takeGated = false;
     std::function<void()> m_soundHeardHandler;
+    QTimer *m_listenRetry = nullptr;
     std::function<void(int)> m_captureEndedHandler;
     std::function<void(int)> m_playbackEndedHandler;
     qint64 m_lostFrames = 0; // from the finished captures of this take

@@ -54,6 +54,7 @@ private slots:
     void countsAudioTheSourceDidNotDeliver();
     void recordsDefaultSourceUnlessChosen();
     void lostSourceEndsCapture();
+    void listeningComesBackWithTheServer();
     void droppedConnectionEndsCapture();
     void playsTake();
     void droppedConnectionEndsPlayback();
@@ -896,6 +897,37 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
     WavFile::Info info;
     QVERIFY(WavFile::read(file, &info, nullptr));
     QCOMPARE(info.dataSize, kept);
+}
+
+// Waiting for sound through the night: a server that restarts meanwhile is listened to again once
+// it is back, without a take or a command to start it.
+void TestWaveAudioDevice::listeningComesBackWithTheServer()
+{
+    ServerDoor door(path(QStringLiteral("listen-door")));
+    QVERIFY(door.open());
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", door.address());
+    auto restore = qScopeGuard([&saved] { qputenv("PULSE_SERVER", saved); });
+
+    WaveAudioDevice device;
+    SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
+    device.setPreRoll(0, {8000, 1, 16});
+    QVERIFY(!device.isKeepingPreRoll());
+    MciChannel::SoundTrigger trigger;
+    trigger.armed = true;
+    QVERIFY(device.setSoundTrigger(trigger));
+    QVERIFY(device.isKeepingPreRoll());
+    QVERIFY(door.close());
+    QTRY_VERIFY_WITH_TIMEOUT(!device.isKeepingPreRoll(), 5000);
+    // Tried again while it is away, and taken up again once it is back.
+    QTest::qWait(2 * WaveAudioDevice::ListenRetryMs);
+    QVERIFY(!device.isKeepingPreRoll());
+    QVERIFY(door.open());
+    QTRY_VERIFY_WITH_TIMEOUT(device.isKeepingPreRoll(), 3 * WaveAudioDevice::ListenRetryMs);
+    // Disarmed, nothing is kept and nothing is tried.
+    trigger.armed = false;
+    QVERIFY(device.setSoundTrigger(trigger));
+    QVERIFY(!device.isKeepingPreRoll());
 }
 
 void TestWaveAudioDevice::droppedConnectionEndsCapture()
