@@ -41,9 +41,20 @@ void MeterBar::setBarValue(int value)
         return;
     // The meter writes every tick; a value that draws the same (say 120 and then 128) costs nothing.
     const bool same = shownLevel(value) == shownLevel(m_value) && (value > 100) == (m_value > 100);
+    const int from = litEnd(m_value);
+    const bool overRange = (value > 100) != (m_value > 100);
     m_value = value;
-    if (!same)
+    if (same)
+        return;
+    // The percentage's text and the over-range mark may be anywhere; otherwise only the LEDs
+    // between the old and the new level change.
+    const int to = litEnd(value);
+    if (m_showPercent != 0 || overRange || from == to) {
         update();
+        return;
+    }
+    const QRect leds = ledArea();
+    update(QRect(std::min(from, to), leds.top(), std::abs(to - from), leds.height()));
 }
 
 void MeterBar::setBarShowPercent(int show)
@@ -59,6 +70,7 @@ void MeterBar::setBarBackColor(quint32 color)
     if (color == m_back)
         return;
     m_back = color;
+    dropLayers();
     update();
 }
 
@@ -67,6 +79,7 @@ void MeterBar::setBarForeColor(quint32 color)
     if (color == m_fore)
         return;
     m_fore = color;
+    dropLayers();
     update();
 }
 
@@ -84,6 +97,7 @@ void MeterBar::setBarFillColor(int code)
     if (code == m_fillCode)
         return;
     m_fillCode = code;
+    dropLayers();
     update();
 }
 
@@ -130,29 +144,41 @@ void MeterBar::setThresholdMark(double position)
     update();
 }
 
-void MeterBar::paintEvent(QPaintEvent *)
+QRect MeterBar::ledArea() const
 {
+    return rect().adjusted(2, 2, -2, -2);
+}
+
+int MeterBar::segmentCount() const
+{
+    return std::max(1, (ledArea().width() + kSegmentPitch / 2) / kSegmentPitch);
+}
+
+int MeterBar::litEnd(int value) const
+{
+    const QRect inner = ledArea();
+    const int segments = segmentCount();
+    const int lit = (shownLevel(value) * segments + 50) / 100;
+    return inner.left() + lit * inner.width() / segments;
+}
+
+void MeterBar::makeLayers()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pixels == m_layersFor && !m_lit.isNull())
+        return;
+    m_layersFor = pixels;
     const QColor back = colorFromBgr(m_back);
     const QColor fore = colorFromBgr(m_fore);
     const QColor fill = colorFromBgr(fillColorForCode(m_fillCode));
-
-    QPainter p(this);
-    p.fillRect(rect(), back);
-    // A thin frame and dark, unlit LEDs make the empty bar visible on any backlight.
-    p.setPen(blend(back, fore, 0.35));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-
-    const QRect inner = rect().adjusted(2, 2, -2, -2);
-    if (inner.width() < 2 || inner.height() < 1)
-        return;
-
-    const int segments = std::max(1, (inner.width() + kSegmentPitch / 2) / kSegmentPitch);
-    const int litSegments = (shownLevel(m_value) * segments + 50) / 100;
+    const QRect inner = ledArea();
+    const int segments = segmentCount();
     const QColor unlitLed = blend(back, fore, 0.13);
     // Each lit LED: a bright top edge, the fill colour, and a darker lower part, so that even a
     // white fill on the light Classic backlight reads as lit LEDs.
     const int h = inner.height();
-    QList<QColor> rowColors(h, fill);
+    QList<QColor> rowColors(std::max(0, h), fill);
     if (h >= 4) {
         rowColors[0] = blend(fill, Qt::white, 0.45);
         const int shadeFrom = h * 3 / 5;
@@ -163,21 +189,56 @@ void MeterBar::paintEvent(QPaintEvent *)
     const bool lowContrast = std::abs(qGray(fill.rgb()) - qGray(back.rgb())) < 48;
     const QColor outline = blend(fill, fore, 0.4);
 
-    for (int i = 0; i < segments; ++i) {
-        const int x0 = inner.left() + i * inner.width() / segments;
-        const int x1 = inner.left() + (i + 1) * inner.width() / segments - 1; // one-pixel gap
-        const int w = std::max(1, x1 - x0);
-        if (i >= litSegments) {
-            p.fillRect(x0, inner.top(), w, h, unlitLed);
-            continue;
+    for (const bool lit : {true, false}) {
+        QPixmap layer(pixels);
+        layer.setDevicePixelRatio(dpr);
+        QPainter p(&layer);
+        p.fillRect(rect(), back);
+        // A thin frame and dark, unlit LEDs make the empty bar visible on any backlight.
+        p.setPen(blend(back, fore, 0.35));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (inner.width() >= 2 && inner.height() >= 1) {
+            for (int i = 0; i < segments; ++i) {
+                const int x0 = inner.left() + i * inner.width() / segments;
+                const int x1 = inner.left() + (i + 1) * inner.width() / segments - 1; // one-pixel gap
+                const int w = std::max(1, x1 - x0);
+                if (!lit) {
+                    p.fillRect(x0, inner.top(), w, h, unlitLed);
+                    continue;
+                }
+                for (int y = 0; y < h; ++y)
+                    p.fillRect(x0, inner.top() + y, w, 1, rowColors[y]);
+                if (lowContrast && w >= 3 && h >= 4) {
+                    p.setPen(outline);
+                    p.drawRect(x0, inner.top(), w - 1, h - 1);
+                }
+            }
         }
-        for (int y = 0; y < h; ++y)
-            p.fillRect(x0, inner.top() + y, w, 1, rowColors[y]);
-        if (lowContrast && w >= 3 && h >= 4) {
-            p.setPen(outline);
-            p.drawRect(x0, inner.top(), w - 1, h - 1);
-        }
+        p.end();
+        (lit ? m_lit : m_unlit) = layer;
     }
+}
+
+void MeterBar::paintEvent(QPaintEvent *)
+{
+    makeLayers();
+    const QColor back = colorFromBgr(m_back);
+    const QColor fore = colorFromBgr(m_fore);
+
+    QPainter p(this);
+    const QRect inner = ledArea();
+    if (inner.width() < 2 || inner.height() < 1) {
+        p.drawPixmap(0, 0, m_unlit);
+        return;
+    }
+    // The lit LEDs from the one layer, the rest from the other: the gaps between LEDs are the
+    // background in both.
+    const int split = litEnd(m_value);
+    p.setClipRect(QRect(0, 0, split, height()));
+    p.drawPixmap(0, 0, m_lit);
+    p.setClipRect(QRect(split, 0, width() - split, height()));
+    p.drawPixmap(0, 0, m_unlit);
+    p.setClipping(false);
 
     if (m_value > 100) {
         // Over range: the input is louder than the bar can show.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 // One bar of the input level meter: a horizontal bar with the range 0 to 100. Values above 100
@@ -40,6 +41,14 @@ protected:
 private:
     // The level the bar draws for a written value: the 0 to 100 range of the bar.
     static int shownLevel(int value);
+    // The LEDs' area inside the frame, their number and where the lit ones of a value end.
+    QRect ledArea() const;
+    int segmentCount() const;
+    int litEnd(int value) const;
+    // The bar drawn all lit and all unlit, made again when the size or a colour changed: a
+    // paint copies the two parts, where drawing LED by LED costs a rectangle per pixel row.
+    void makeLayers();
+    void dropLayers() { m_layersFor = QSize(); }
 
     int m_value = 0;
     int m_showPercent = 0;
@@ -48,4 +57,7 @@ private:
     int m_fillCode = 6;
     bool m_clipMark = false;
     double m_threshold = -1.0;
+    QPixmap m_lit;
+    QPixmap m_unlit;
+    QSize m_layersFor; // in device pixels; empty: to be made
 };

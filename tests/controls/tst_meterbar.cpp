@@ -84,6 +84,7 @@ private slots:
     void clipMarkIsRedAtTheEnd_data();
     void clipMarkIsRedAtTheEnd();
     void repeatedWritesDoNotRepaint();
+    void aBarRepaintedInPartsShowsWhatItShowsWhole();
 };
 
 void TestMeterBar::valueFillsItsShareOfTheBar_data()
@@ -291,6 +292,30 @@ void TestMeterBar::repeatedWritesDoNotRepaint()
     bar->setBarValue(41);
     QCoreApplication::processEvents();
     QVERIFY(counter.paints > afterOver);
+}
+
+// Only the LEDs between the old and the new level are repainted at a change: what the screen then
+// holds is what the bar painted whole holds, the threshold mark included, and a colour change
+// repaints it all.
+void TestMeterBar::aBarRepaintedInPartsShowsWhatItShowsWhole()
+{
+    auto bar = makeBar(6);
+    bar->setThresholdMark(0.3);
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    const auto onScreen = [&bar] {
+        QCoreApplication::processEvents();
+        return bar->screen()->grabWindow(bar->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int value : {80, 20, 55, 0, 100, 37}) {
+        bar->setBarValue(value);
+        const QImage shown = onScreen();
+        QVERIFY2(!shown.isNull(), "the platform cannot show what is on screen");
+        QCOMPARE(shown, render(*bar));
+    }
+    bar->setBarFillColor(2);
+    QCOMPARE(onScreen(), render(*bar));
+    QCOMPARE(countInRect(render(*bar), bar->rect(), rgbOf(MeterBar::fillColorForCode(6))), 0);
 }
 
 QTEST_MAIN(TestMeterBar)
