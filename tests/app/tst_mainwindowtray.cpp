@@ -244,21 +244,24 @@ void TestMainWindowTray::trayMenuItems()
     QCOMPARE(menu->objectName(), QStringLiteral("mnutray"));
     QCOMPARE(menu->title(), QStringLiteral("File"));
     const QList<QAction *> items = menu->actions();
-    // The four items in their order, and Vorlin's own Recent Takes after Stop.
-    QCOMPARE(items.size(), 5);
+    // The four items in their order, and Vorlin's own Record On Sound and Recent Takes after Stop.
+    QCOMPARE(items.size(), 6);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("reccy"));
     QCOMPARE(items.at(0)->text(), QStringLiteral("Record"));
     QCOMPARE(items.at(1)->objectName(), QStringLiteral("stop"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("Stop"));
-    QCOMPARE(items.at(2)->objectName(), QStringLiteral("recentTakes"));
-    QCOMPARE(items.at(2)->text(), QStringLiteral("Recent Takes"));
-    QCOMPARE(items.at(3)->objectName(), QStringLiteral("seoppy"));
-    QVERIFY(items.at(3)->isSeparator());
-    QCOMPARE(items.at(4)->objectName(), QStringLiteral("exity"));
-    QCOMPARE(items.at(4)->text(), QStringLiteral("Exit"));
+    QCOMPARE(items.at(2)->objectName(), QStringLiteral("recordOnSound"));
+    QCOMPARE(items.at(2)->text(), QStringLiteral("Record On Sound"));
+    QVERIFY(items.at(2)->isCheckable());
+    QCOMPARE(items.at(3)->objectName(), QStringLiteral("recentTakes"));
+    QCOMPARE(items.at(3)->text(), QStringLiteral("Recent Takes"));
+    QCOMPARE(items.at(4)->objectName(), QStringLiteral("seoppy"));
+    QVERIFY(items.at(4)->isSeparator());
+    QCOMPARE(items.at(5)->objectName(), QStringLiteral("exity"));
+    QCOMPARE(items.at(5)->text(), QStringLiteral("Exit"));
 
     // Recent Takes opens the window of the take log.
-    items.at(2)->trigger();
+    items.at(3)->trigger();
     QTRY_VERIFY(w->recentTakesWindow() && w->recentTakesWindow()->isVisible());
 }
 
