@@ -182,6 +182,10 @@ run_server() {
     kill -TERM "$vorlin_pid"
     wait "$vorlin_pid" 2>/dev/null
 
+    # The take the first Vorlin left in the cache would be offered back in a window (and a command
+    # is refused while a window waits for an answer): the stretches that follow start without it.
+    rm -f "$home"/cache/vorlin/vorlin-take-*
+
     # --- hidden, keeping 5 s of pre-roll: a capture runs for it while nothing records ---
     printf '[Options]\nShow%%20Tips%%20at%%20Startup=0\n[Recording]\nPreRollSeconds=5\n' \
         >"$home/config/vorlin/vorlin.ini"
@@ -203,7 +207,12 @@ run_server() {
     sleep 2
     measure "$label.sound armed hidden" "$vorlin_pid"
     # A take that started would make it a recording's cost, not the waiting's.
-    if compgen -G "$home/cache/vorlin/vorlin-take-*.wav" >/dev/null; then
+    if grep -q '^vorlin: ' "$tmp/vorlin-$label-sound.log"; then
+        echo "bench-program ($label): Record On Sound was refused:"
+        cat "$tmp/vorlin-$label-sound.log"
+        unset "result[$label.sound armed hidden]"
+        missing+=("$label: sound armed hidden")
+    elif compgen -G "$home/cache/vorlin/vorlin-take-*.wav" >/dev/null; then
         echo "bench-program ($label): a take started while waiting for sound"
         unset "result[$label.sound armed hidden]"
         missing+=("$label: sound armed hidden")

@@ -76,7 +76,7 @@ RemoteCommands::Result RemoteCommands::stop()
 {
     Recorder *recorder = m_session->recorder();
     // As Ctrl+F4, logged with a reason of its own; sound activation stops waiting too.
-    m_session->soundActivation()->setArmed(false);
+    m_session->stopWaitingForSound();
     recorder->setStopReason(QStringLiteral("command"));
     recorder->dostop();
     if (recorder->isRecordingTake())

@@ -319,6 +319,9 @@ void Session::connectSoundActivation()
 
 void Session::stopWaitingForSound()
 {
+    // Stop during a playback stops the playback: listening back to a take ends no waiting.
+    if (m_recorder->isPlaying())
+        return;
     m_soundActivation->setArmed(false);
 }
 

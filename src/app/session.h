@@ -135,6 +135,9 @@ public:
     SoundActivation *soundActivation() const { return m_soundActivation; }
     // "Record On Sound": the Record button's menu, the tray menu and Ctrl+L arm and disarm it.
     QAction *recordOnSoundAction() const { return m_recordOnSound; }
+    // A person pressed Stop (the button, Ctrl+F4, the tray, a command): sound activation stops
+    // waiting too, unless the Stop ends a playback.
+    void stopWaitingForSound();
     // A button of the main window by its design name ("Command2", "command6", ...).
     XpBs *button(const QString &objectName) const;
     // "Check For Updates", modeless: what the Options window's "Live Update" opens.
@@ -189,9 +192,6 @@ private:
     void connectButtons();
     // The ways to arm sound activation, and what shows it is armed.
     void connectSoundActivation();
-    // A person stopped recording (the Stop button, Ctrl+F4, the tray, a command): sound
-    // activation stops waiting too.
-    void stopWaitingForSound();
     // The unsaved take's questions before an exit; false: the user cancelled the exit.
     bool settleBeforeExit();
     void connectDesktopControls();

@@ -92,6 +92,11 @@ void TestSoundTakes::armedFromTheWindowAndShown()
     QCOMPARE(rig.mci.soundTriggers.last().thresholdDb, -10.0);
     QCOMPARE(session->bar(1)->thresholdMark(), MeterScale::positionOf(-10.0));
 
+    // Stop during a playback ends the playback, not the waiting.
+    session->recorder()->doplayback();
+    QVERIFY(session->recorder()->isPlaying());
+    session->button(u"Command3"_s)->click();
+    QVERIFY(sound->isArmed());
     // Stop stops the waiting too.
     session->button(u"Command3"_s)->click();
     QVERIFY(!sound->isArmed());
