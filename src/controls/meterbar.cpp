@@ -49,10 +49,13 @@ void MeterBar::setBarValue(int value)
     // The percentage's text and the over-range mark may be anywhere; otherwise only the LEDs
     // between the old and the new level change.
     const int to = litEnd(value);
-    if (m_showPercent != 0 || overRange || from == to) {
+    if (m_showPercent != 0 || overRange) {
         update();
         return;
     }
+    // The same LEDs lit: nothing to draw.
+    if (from == to)
+        return;
     const QRect leds = ledArea();
     update(QRect(std::min(from, to), leds.top(), std::abs(to - from), leds.height()));
 }

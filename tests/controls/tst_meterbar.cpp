@@ -292,6 +292,17 @@ void TestMeterBar::repeatedWritesDoNotRepaint()
     bar->setBarValue(41);
     QCoreApplication::processEvents();
     QVERIFY(counter.paints > afterOver);
+
+    // Without the percentage, a level that lights the same LEDs (16 of 39) draws nothing new.
+    bar->setBarShowPercent(0);
+    QCoreApplication::processEvents();
+    const int plain = counter.paints;
+    bar->setBarValue(42);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, plain);
+    bar->setBarValue(60);
+    QCoreApplication::processEvents();
+    QVERIFY(counter.paints > plain);
 }
 
 // Only the LEDs between the old and the new level are repainted at a change: what the screen then

@@ -93,6 +93,30 @@ private:
 
 namespace {
 
+// The devices made while it stands reach the test server through a door of the test's own, which
+// the test closes and opens again as a crashing or restarting server would.
+class ThroughDoor
+{
+public:
+    explicit ThroughDoor(const QString &dir) : door(dir), m_saved(qgetenv("PULSE_SERVER")) {}
+    ~ThroughDoor() { qputenv("PULSE_SERVER", m_saved); }
+    ThroughDoor(const ThroughDoor &) = delete;
+    ThroughDoor &operator=(const ThroughDoor &) = delete;
+    // Opens the door and sends the devices made from now on through it.
+    bool enter()
+    {
+        if (!door.open())
+            return false;
+        qputenv("PULSE_SERVER", door.address());
+        return true;
+    }
+
+    ServerDoor door;
+
+private:
+    QByteArray m_saved;
+};
+
 int send(WaveAudioDevice &device, const QString &command, QString *answer = nullptr)
 {
     return device.sendCommand(command, answer);
@@ -903,11 +927,8 @@ void TestWaveAudioDevice::lostSourceEndsCapture()
 // it is back, without a take or a command to start it.
 void TestWaveAudioDevice::listeningComesBackWithTheServer()
 {
-    ServerDoor door(path(QStringLiteral("listen-door")));
-    QVERIFY(door.open());
-    const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", door.address());
-    auto restore = qScopeGuard([&saved] { qputenv("PULSE_SERVER", saved); });
+    ThroughDoor through(path(QStringLiteral("listen-door")));
+    QVERIFY(through.enter());
 
     WaveAudioDevice device;
     SEND_OK(device, QStringLiteral("open new type waveaudio alias capture"));
@@ -917,12 +938,12 @@ void TestWaveAudioDevice::listeningComesBackWithTheServer()
     trigger.armed = true;
     QVERIFY(device.setSoundTrigger(trigger));
     QVERIFY(device.isKeepingPreRoll());
-    QVERIFY(door.close());
+    QVERIFY(through.door.close());
     QTRY_VERIFY_WITH_TIMEOUT(!device.isKeepingPreRoll(), 5000);
     // Tried again while it is away, and taken up again once it is back.
     QTest::qWait(2 * WaveAudioDevice::ListenRetryMs);
     QVERIFY(!device.isKeepingPreRoll());
-    QVERIFY(door.open());
+    QVERIFY(through.door.open());
     QTRY_VERIFY_WITH_TIMEOUT(device.isKeepingPreRoll(), 3 * WaveAudioDevice::ListenRetryMs);
     // Disarmed, nothing is kept and nothing is tried.
     trigger.armed = false;
@@ -932,18 +953,15 @@ void TestWaveAudioDevice::listeningComesBackWithTheServer()
 
 void TestWaveAudioDevice::droppedConnectionEndsCapture()
 {
-    ServerDoor door(path(QStringLiteral("second-door")));
-    QVERIFY(door.open());
-    const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", door.address());
-    auto restore = qScopeGuard([&saved] { qputenv("PULSE_SERVER", saved); });
+    ThroughDoor through(path(QStringLiteral("second-door")));
+    QVERIFY(through.enter());
 
     WaveAudioDevice device;
     QList<int> ended;
     device.setCaptureEndedHandler([&ended](int result) { ended << result; });
     VERIFY_STEPS(startRecording(device, {8000, 1, 16}));
     QTest::qWait(400);
-    QVERIFY(door.close());
+    QVERIFY(through.door.close());
 
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
     QCOMPARE(ended, QList<int>{int(Mci::CaptureInterrupted)});
@@ -954,7 +972,7 @@ void TestWaveAudioDevice::droppedConnectionEndsCapture()
 
     // While the server is away, recording says so; when it is back, the take goes on.
     QCOMPARE(device.sendCommand(QStringLiteral("record capture")), int(Mci::NoSoundServer));
-    QVERIFY(door.open());
+    QVERIFY(through.door.open());
     SEND_OK(device, QStringLiteral("record capture"));
     QTest::qWait(300);
     SEND_OK(device, QStringLiteral("stop capture"));
@@ -993,11 +1011,8 @@ void TestWaveAudioDevice::playsTake()
 void TestWaveAudioDevice::droppedConnectionEndsPlayback()
 {
     // The second door of droppedConnectionEndsCapture, closed while the take plays.
-    ServerDoor door(path(QStringLiteral("playback-door")));
-    QVERIFY(door.open());
-    const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", door.address());
-    auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", saved); });
+    ThroughDoor through(path(QStringLiteral("playback-door")));
+    QVERIFY(through.enter());
 
     WaveAudioDevice device;
     QList<int> ended;
@@ -1007,7 +1022,7 @@ void TestWaveAudioDevice::droppedConnectionEndsPlayback()
 
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QTest::qWait(300);
-    QVERIFY(door.close());
+    QVERIFY(through.door.close());
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
     QCOMPARE(ended, QList<int>{int(Mci::PlaybackInterrupted)});
     const QString text = device.errorText(ended.first());
@@ -1017,7 +1032,7 @@ void TestWaveAudioDevice::droppedConnectionEndsPlayback()
 
     // With the server back, a playback to the end reports no failure; one ended by "stop" reports
     // nothing at all.
-    QVERIFY(door.open());
+    QVERIFY(through.door.open());
     ended.clear();
     SEND_OK(device, QStringLiteral("play capture from 0"));
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
