@@ -316,6 +316,10 @@ void Recorder::dorecord()
         m_startTime = wholeSeconds(m_clock->now().addMSecs(-held * 1000 / m_bytesPerSecond));
         increment();
     }
+    // One start for the take wherever it is written: the device noted its own a moment before,
+    // which may fall in the second before.
+    if (result == 0 && before == 0)
+        m_mci->setTakeStart(m_startTime);
 
     if (result != 0) {
         // Nothing is being recorded: say so instead of " Now Recording", and keep the readout still.

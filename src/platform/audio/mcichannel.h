@@ -2,6 +2,7 @@
 
 #include "platform/audio/wavfile.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -64,6 +65,9 @@ public:
     // Whether a take may grow past the 4 GiB of a plain WAV file (saved as RF64 then); a device
     // that cannot tell ignores it.
     virtual void setLargeTakesAllowed(bool allowed) { (void)allowed; }
+    // The start of the take that "record" has just begun, as the recorder counts it (readouts, names,
+    // the take log): what the take's recovery note and a save's tags give as its start.
+    virtual void setTakeStart(const QDateTime &start) { (void)start; }
     // Whether "save" writes a LIST/INFO chunk (title, the take's start, "Vorlin") after the samples.
     virtual void setSavedFilesTagged(bool tagged) { (void)tagged; }
     // While nothing records or plays, the last ms of the input in format are kept in memory and

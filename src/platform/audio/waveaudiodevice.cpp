@@ -380,6 +380,17 @@ int WaveAudioDevice::record()
     return Mci::Ok;
 }
 
+void WaveAudioDevice::setTakeStart(const QDateTime &start)
+{
+    PulseConnection::Locker lock(m_pulse.get());
+    if (!m_spool || !start.isValid() || start.toUTC() == m_sidecar.started)
+        return;
+    m_sidecar.started = start.toUTC();
+    QString error;
+    if (!m_sidecar.write(TakeSidecar::pathFor(m_spool->fileName()), &error))
+        qWarning("vorlin: the take's start could not be noted beside it: %s", qPrintable(error));
+}
+
 qint64 WaveAudioDevice::takeLimit(const WavFile::Format &format) const
 {
     const qint64 most = m_largeTakes ? WavFile::MaxRf64DataSize : WavFile::MaxDataSize;

@@ -71,6 +71,7 @@ public:
     // not, it ends there with Mci::TakeTooLarge. On unless switched off; read at "record".
     void setLargeTakesAllowed(bool allowed) override { m_largeTakes = allowed; }
     void setSavedFilesTagged(bool tagged) override { m_tagged = tagged; }
+    void setTakeStart(const QDateTime &start) override;
     void setPreRoll(int ms, const WavFile::Format &format) override;
     bool setSoundTrigger(const SoundTrigger &trigger) override;
     void setSoundHeardHandler(std::function<void()> handler) override { m_soundHeardHandler = std::move(handler); }

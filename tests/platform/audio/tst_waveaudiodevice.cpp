@@ -2,6 +2,7 @@
 
 #include "fakes/heardtone.h"
 #include "fakes/serverdoor.h"
+#include "platform/audio/takesidecar.h"
 #include "fakes/wavanalysis.h"
 #include "testenv.h"
 
@@ -44,6 +45,7 @@ private slots:
     void recordsTone_data();
     void recordsTone();
     void savesToAwkwardPaths();
+    void savedTagsGiveTheStartTheRecorderCounts();
     void failedSaveKeepsTake_data();
     void failedSaveKeepsTake();
     void recordAgainAppends();
@@ -589,6 +591,25 @@ void TestWaveAudioDevice::recordsTone()
                  qPrintable(QStringLiteral("RMS %1 for a tone of %2").arg(tone.rms).arg(amplitude)));
     }
     QCOMPARE(device.lostFrames(), qint64(0));
+}
+
+// The device notes its own start as "record" begins; the recorder's, taken once the capture runs,
+// may fall in the next second. A save's tags and the recovery note give the recorder's.
+void TestWaveAudioDevice::savedTagsGiveTheStartTheRecorderCounts()
+{
+    WaveAudioDevice device;
+    VERIFY_STEPS(recordFor(device, {8000, 1, 16}, 300));
+    const QDateTime start(QDate(2026, 1, 2), QTime(3, 4, 5));
+    device.setTakeStart(start);
+    device.setSavedFilesTagged(true);
+    const QString file = path(QStringLiteral("tagged.wav"));
+    SEND_OK(device, QStringLiteral("save capture ") + file);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains(QByteArray("2026-01-02T03:04:05\0", 20)));
+    QFile note(TakeSidecar::pathFor(device.spoolFileName()));
+    QVERIFY(note.open(QIODevice::ReadOnly));
+    QVERIFY(note.readAll().contains(start.toUTC().toString(Qt::ISODate).left(19).toLatin1()));
 }
 
 void TestWaveAudioDevice::savesToAwkwardPaths()
