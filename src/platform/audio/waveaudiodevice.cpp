@@ -322,12 +322,7 @@ int WaveAudioDevice::record()
     if (m_preRoll && !m_preRoll->hasEnded() && (takeBytes() == 0 || heard) && m_preRollFormat == m_format &&
         m_preRoll->sourceName() == (m_source.isEmpty() ? m_preRoll->sourceName() : m_source)) {
         const bool newTake = takeBytes() == 0;
-        m_endResult = Mci::Ok;
-        m_endReason.clear();
-        m_endUnreported = false;
-        m_captureStartBytes = takeBytes();
-        applyTakeEnd();
-        m_meterFeed.begin(m_format);
+        beginCapture();
         const qint64 align = m_format.blockAlign();
         const qint64 preRollBytes = qint64(m_preRollMs) * m_format.byteRate() / 1000 / align * align;
         QByteArray held = m_ring.takeFrom((heard ? m_soundStart : m_ring.appended()) - preRollBytes);
@@ -366,12 +361,7 @@ int WaveAudioDevice::record()
     m_takeGated = false;
     m_record = std::make_unique<PulseRecordStream>(m_pulse.get(), writer);
     m_record->setEndedHandler(takeEnded);
-    m_endResult = Mci::Ok;
-    m_endReason.clear();
-    m_endUnreported = false;
-    m_captureStartBytes = takeBytes();
-    applyTakeEnd();
-    m_meterFeed.begin(m_format);
+    beginCapture();
     const int result = m_record->start(m_source, m_format, StartTimeoutMs, &error);
     if (result != Mci::Ok) {
         dropCapture();
@@ -389,6 +379,16 @@ void WaveAudioDevice::setTakeStart(const QDateTime &start)
     QString error;
     if (!m_sidecar.write(TakeSidecar::pathFor(m_spool->fileName()), &error))
         qWarning("vorlin: the take's start could not be noted beside it: %s", qPrintable(error));
+}
+
+void WaveAudioDevice::beginCapture()
+{
+    m_endResult = Mci::Ok;
+    m_endReason.clear();
+    m_endUnreported = false;
+    m_captureStartBytes = takeBytes();
+    applyTakeEnd();
+    m_meterFeed.begin(m_format);
 }
 
 qint64 WaveAudioDevice::takeLimit(const WavFile::Format &format) const

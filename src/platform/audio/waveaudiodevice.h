@@ -130,6 +130,9 @@ private:
     int writeSidecar();
     void discardSpool();
     qint64 takeBytes() const { return m_takeBytes.load(); }
+    // (Lock held.) A capture of the take begins here: no end of it known yet, its length counted
+    // from the take's present end, the meter fed from it.
+    void beginCapture();
     // (Lock held.) The take's ends in bytes of the take for the format and the capture's start.
     void applyTakeEnd();
     // (Lock held.) Starts keeping the input when a pre-roll or sound activation is asked for,
