@@ -106,7 +106,6 @@ void LevelMeter::startTicking()
     m_resting = false;
     m_wakeTimer->stop();
     m_Timer6->start();
-    m_ticking.start();
 }
 
 void LevelMeter::restIfNothingWaits()
@@ -132,9 +131,15 @@ void LevelMeter::wake()
     m_resting = false;
     if (m_stopped || !m_shown || (!m_bar0 && !m_bar1) || m_Timer6->isActive() || m_wakeTimer->isActive())
         return;
+    // Shown at once when a whole step has passed since the last tick (as it has after any real
+    // rest), so that the news costs one wakeup; two ticks never come closer than one step.
     const qint64 step = m_Timer6->interval();
-    const qint64 sinceStep = m_ticking.isValid() ? m_ticking.elapsed() % step : 0;
-    m_wakeTimer->start(int(sinceStep == 0 ? 0 : step - sinceStep));
+    const qint64 sinceTick = m_lastTick.isValid() ? m_lastTick.elapsed() : step;
+    if (sinceTick >= step) {
+        wakeTick();
+        return;
+    }
+    m_wakeTimer->start(int(step - sinceTick));
 }
 
 void LevelMeter::wakeTick()
@@ -343,6 +348,7 @@ void LevelMeter::setShown(bool shown)
 
 void LevelMeter::Timer6Tick()
 {
+    m_lastTick.start();
     followCapture();
     if (m_started)
         watchStream();

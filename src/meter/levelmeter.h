@@ -103,7 +103,7 @@ public:
     static constexpr int LongestReopenDelayMs = 16000;
 
     // The bars' inputs other than the stream changed (the percentage option): a resting Timer6
-    // ticks again at its next step.
+    // ticks again, at once when a whole step has passed since its last tick.
     void wake();
     // Timer6 rests: stopped until the stream has news (see above).
     bool isResting() const { return m_resting.load(); }
@@ -138,7 +138,7 @@ private:
     void startTicking();
     // (End of a tick made by Timer6.) Stops Timer6 when nothing waits and the stream will tell.
     void restIfNothingWaits();
-    // The resting Timer6's next step has come.
+    // The resting Timer6 ticks again (after a whole step since its last tick).
     void wakeTick();
     // The clip mark's time is over (or the window hid): the bars' ends go back to the level.
     void clipHoldEnded();
@@ -151,11 +151,11 @@ private:
     // Timer6: the 21 ms display tick that moves completed peaks to the two bars, never waiting.
     QTimer *m_Timer6 = nullptr;
     QTimer *m_reopenTimer = nullptr;
-    // One shot to the step a resting Timer6 would have made next.
+    // One shot to the end of the step that began with the last tick, for news that came sooner.
     QTimer *m_wakeTimer = nullptr;
     QTimer *m_clipHoldTimer = nullptr;
     bool m_clipSeen = false; // a peak taken since the last tick carried a clip
-    QElapsedTimer m_ticking; // since Timer6 last started
+    QElapsedTimer m_lastTick; // since Timer6 last ticked
     // Set on this thread when Timer6 rests; taken (cleared) by the stream's thread, which then
     // posts one wake, or by wake().
     std::atomic<bool> m_resting{false};

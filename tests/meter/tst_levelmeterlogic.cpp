@@ -470,6 +470,23 @@ void TestLevelMeterLogic::restingMeterStillShowsEveryPeak()
     rig.stream->arrive(20);
     QTRY_COMPARE(rig.bar0->BarValue(), 20);
     QCOMPARE(rig.bar1->BarValue(), 20);
+    // After a rest the news is on the bars as soon as it reaches the meter's thread, in the same
+    // wakeup; news within a step of that tick waits for the step to end.
+    QTRY_VERIFY(rig.meter.isResting());
+    QTest::qWait(rig.meter.Timer6()->interval() + 5);
+    auto *wakeTimer = rig.meter.findChild<QTimer *>(QStringLiteral("meterWakeTimer"));
+    QVERIFY(wakeTimer);
+    rig.stream->arrive(60);
+    QCoreApplication::sendPostedEvents(&rig.meter, QEvent::MetaCall);
+    QCOMPARE(rig.bar0->BarValue(), 60);
+    QVERIFY(!wakeTimer->isActive());
+    QVERIFY(rig.meter.isResting());
+    rig.stream->arrive(70);
+    QCoreApplication::sendPostedEvents(&rig.meter, QEvent::MetaCall);
+    QVERIFY(wakeTimer->isActive());
+    QVERIFY(wakeTimer->interval() <= rig.meter.Timer6()->interval());
+    QCOMPARE(rig.bar0->BarValue(), 60);
+    QTRY_COMPARE(rig.bar0->BarValue(), 70);
     // Three: the third waits for the next step, which comes although nothing new arrives.
     QTRY_VERIFY(rig.meter.isResting());
     rig.stream->arrive(1);
