@@ -344,7 +344,8 @@ void Session::startClocks()
     m_recorder->startLengthPoll();
     m_recorder->startIntroLater();
     m_automation->armAutostop();
-    // The timed-recording clock ticks from the window's creation to exit, shown or not.
+    // The timed-recording clock is on from the window's creation to exit, shown or not (it rests
+    // while timed recording is off and nobody looks at it).
     TimedRecording *timed = m_options->timedRecording();
     timed->setClock(m_services.clock);
     connect(timed, &TimedRecording::dorecordRequested, m_recorder, &Recorder::dorecordAutomatic);

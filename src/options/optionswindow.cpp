@@ -10,6 +10,7 @@
 #include "options/optionsformstate.h"
 #include "options/optionsstore.h"
 #include "options/recordingprofile.h"
+#include "options/timedrecording.h"
 #include "platform/bgrcolor.h"
 #include "platform/desktop/desktopservices.h"
 #include "platform/desktop/prompts.h"
@@ -659,8 +660,8 @@ void OptionsWindow::sync()
 
 void OptionsWindow::syncText1()
 {
-    // The clock ticks every second whether the window is shown or not; hidden, its box is not
-    // touched, and showing the window puts the latest time in (showEvent).
+    // Hidden, the box is not touched (and the clock may rest); showing the window puts the latest
+    // time in (showEvent) and runs the clock.
     if (isVisible())
         m_text1->setText(m_s.form->labelText(C::Text1));
 }
@@ -788,6 +789,14 @@ void OptionsWindow::showEvent(QShowEvent *event)
     m_s.store->refreshDrives();
     sync();
     m_more->reload();
+    // The clock box shows the time: the clock runs while it can be seen.
+    m_s.store->timedRecording()->setClockSeen(true);
+}
+
+void OptionsWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    m_s.store->timedRecording()->setClockSeen(false);
 }
 
 void OptionsWindow::closeEvent(QCloseEvent *event)

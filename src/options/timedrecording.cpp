@@ -72,14 +72,45 @@ QString TimedRecording::zeroPrefixed(const QString &text)
     return text;
 }
 
+void TimedRecording::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    runClockAsNeeded();
+}
+
 void TimedRecording::startClock()
 {
-    m_timer->start();
+    m_clockWanted = true;
+    runClockAsNeeded();
 }
 
 void TimedRecording::stopClock()
 {
-    m_timer->stop();
+    m_clockWanted = false;
+    runClockAsNeeded();
+}
+
+void TimedRecording::setClockSeen(bool seen)
+{
+    m_clockSeen = seen;
+    runClockAsNeeded();
+}
+
+void TimedRecording::runClockAsNeeded()
+{
+    const bool run = m_clockWanted && (m_enabled || m_clockSeen);
+    if (run == m_timer->isActive())
+        return;
+    if (!run) {
+        m_timer->stop();
+        return;
+    }
+    m_timer->start();
+    // The first tick comes from the event loop, not from inside whatever set the option.
+    QTimer::singleShot(0, this, [this] {
+        if (m_timer->isActive())
+            tick();
+    });
 }
 
 bool TimedRecording::isClockRunning() const

@@ -23,7 +23,7 @@ public:
     void reset();
 
     // Mirrors OptTimedRecord: the clock acts only while it is set.
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
     void setStartHour(const QString &fieldText);   // from mk1
@@ -45,9 +45,13 @@ public:
     // "" -> "0"); longer texts ("00", "45") stay as they are.
     static QString zeroPrefixed(const QString &text);
 
+    // The clock runs from startClock() to stopClock() while timed recording is set or someone
+    // looks at its box (setClockSeen); otherwise a tick could change nothing and show nothing, and
+    // the clock rests. Coming out of a rest it ticks at once, so no minute is missed.
     static constexpr int ClockIntervalMs = 1000;
     void startClock();
     void stopClock();
+    void setClockSeen(bool seen);
     bool isClockRunning() const;
 
 public slots:
@@ -61,10 +65,14 @@ signals:
     void dostopRequested();
 
 private:
+    void runClockAsNeeded();
+
     Clock *m_clock = nullptr;
     QTimer *m_timer = nullptr;
     bool m_enabled = false;
     bool m_started = false;
+    bool m_clockWanted = false; // between startClock() and stopClock()
+    bool m_clockSeen = false;
     QString m_startHour, m_startMinute, m_stopHour, m_stopMinute;
     QString m_text1;
 };

@@ -284,9 +284,9 @@ void TestRecordingEndToEnd::fullSpoolDiskIsNamedAndTheTakeKept()
     checkTone(path, 1.0, 1.6);
 }
 
-// Left in the tray all day: the hidden window wakes for nothing but the timed-recording clock, and
-// its meter's stream is held on the server; shown again, the meter comes back. A take recorded
-// meanwhile still steps its readouts once a second.
+// Left in the tray all day: the hidden window wakes for nothing (the timed-recording clock rests
+// while timed recording is off), and its meter's stream is held on the server; shown again, the
+// meter comes back. A take recorded meanwhile still steps its readouts once a second.
 void TestRecordingEndToEnd::hiddenWindowWakesForNothing()
 {
     REQUIRE_SOUND_SERVER();
@@ -301,8 +301,8 @@ void TestRecordingEndToEnd::hiddenWindowWakesForNothing()
 
     w->hide();
     QVERIFY(!s.window->levelMeter()->Timer6()->isActive());
-    // The intro and the first autostop tick run out; then only the clock is left.
-    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(*s.window), QStringList{"TimedRecordingClock"}, 5000);
+    // The intro and the first autostop tick run out; then no timer is left.
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(*s.window), QStringList{}, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(meterStreamCorked(), std::optional<bool>(true), 5000);
 
     // Hidden, a take records, and the readouts step each second from the device's own count.

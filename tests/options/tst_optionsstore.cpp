@@ -250,6 +250,7 @@ private slots:
     void zeroPrefix();
     void movingATimeSpinnerClearsTimedRecording();
     void sameStartAndStopMinuteIsRefused();
+    void clockRestsWhileItCanChangeNothing();
     void autorunWritesTheAutostartEntry();
     void driveChoice();
     void colorSchemes();
@@ -767,6 +768,47 @@ void TestOptionsStore::movingATimeSpinnerClearsTimedRecording()
     QVERIFY(!r.form->setSpinnerValue(OptionsControl::ud1, 24));
     QVERIFY(!r.form->setSpinnerValue(OptionsControl::ud2, 60));
     QCOMPARE(r.form->spinnerValue(OptionsControl::ud4), 9);
+}
+
+// The clock ticks only while timed recording is on or its box can be seen; coming out of a rest it
+// ticks before a second has passed, so a start in the minute it is switched on still happens.
+void TestOptionsStore::clockRestsWhileItCanChangeNothing()
+{
+    Rig r;
+    r.store->load();
+    FakeClock clock;
+    clock.current = QDateTime(QDate(2026, 3, 2), QTime(12, 0, 59));
+    TimedRecording *timed = r.store->timedRecording();
+    timed->setClock(&clock);
+    int starts = 0;
+    connect(timed, &TimedRecording::dorecordRequested, this, [&] { ++starts; });
+
+    timed->startClock();
+    QVERIFY(!timed->isClockRunning());
+    timed->setClockSeen(true);
+    QVERIFY(timed->isClockRunning());
+    QTRY_COMPARE(timed->Text1(), QStringLiteral("12:00:59"));
+    timed->setClockSeen(false);
+    QVERIFY(!timed->isClockRunning());
+
+    using C = OptionsControl;
+    QVERIFY(r.form->setSpinnerValue(C::ud1, 12)); // start 12:00
+    QVERIFY(r.form->setSpinnerValue(C::ud3, 12));
+    QVERIFY(r.form->setSpinnerValue(C::ud4, 30)); // stop 12:30
+    r.store->setOption(Opt::TimedRecord, 1);
+    QCOMPARE(r.store->intOption(Opt::TimedRecord), 1);
+    QVERIFY(timed->isClockRunning());
+    QCOMPARE(starts, 0); // not from inside the option's change
+    QTRY_COMPARE(starts, 1);
+    // Seen and unseen again, it runs on while timed recording is on; at exit it stops.
+    timed->setClockSeen(true);
+    timed->setClockSeen(false);
+    QVERIFY(timed->isClockRunning());
+    timed->stopClock();
+    QVERIFY(!timed->isClockRunning());
+    r.store->setOption(Opt::TimedRecord, 0);
+    timed->setClockSeen(true);
+    QVERIFY(!timed->isClockRunning());
 }
 
 void TestOptionsStore::sameStartAndStopMinuteIsRefused()

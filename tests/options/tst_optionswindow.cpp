@@ -958,6 +958,17 @@ void TestOptionsWindow::timedRecordTabShowsTheClockAndMovesTheFields()
     QTest::keyClick(r.get<QSpinBox>(C::ud3), Qt::Key_Down);
     QVERIFY(!r.get<QCheckBox>(C::Check5)->isChecked());
     QCOMPARE(r.lcd(4, 2), u" Timed Record: Disabled"_s);
+
+    // With timed recording off, the clock (started as the session starts it) runs while the box
+    // can be seen and rests while the window is hidden.
+    TimedRecording *timed = r.store->timedRecording();
+    timed->startClock();
+    QVERIFY(timed->isClockRunning());
+    r.window->hide();
+    QVERIFY(!timed->isClockRunning());
+    r.show(6);
+    QVERIFY(timed->isClockRunning());
+    timed->stopClock();
 }
 
 void TestOptionsWindow::timedRecordStartsOnceAndStopsOnce()
