@@ -106,7 +106,13 @@ void TimedRecording::runClockAsNeeded()
         return;
     }
     m_timer->start();
-    // The first tick comes from the event loop, not from inside whatever set the option.
+    // Only looked at, a tick just writes the time: the box shows it at once.
+    if (!m_enabled) {
+        tick();
+        return;
+    }
+    // Set on, a tick may start a take: it comes from the event loop, not from inside whatever set
+    // the option.
     QTimer::singleShot(0, this, [this] {
         if (m_timer->isActive())
             tick();

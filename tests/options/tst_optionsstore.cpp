@@ -787,7 +787,7 @@ void TestOptionsStore::clockRestsWhileItCanChangeNothing()
     QVERIFY(!timed->isClockRunning());
     timed->setClockSeen(true);
     QVERIFY(timed->isClockRunning());
-    QTRY_COMPARE(timed->Text1(), QStringLiteral("12:00:59"));
+    QCOMPARE(timed->Text1(), QStringLiteral("12:00:59"));
     timed->setClockSeen(false);
     QVERIFY(!timed->isClockRunning());
 
