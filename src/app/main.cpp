@@ -110,6 +110,12 @@ int main(int argc, char **argv)
     }
 
     registerResources();
+    // On X11 the window's steady repaints are a few meter LEDs and a readout line. Through shared
+    // memory each of them costs a round trip to the X server before the next paint and a completion
+    // event that wakes two threads; sent with the request they cost neither. (Read by Qt's X11
+    // plugin when it connects; a value the user set is left alone.)
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorlin"));
     QApplication::setApplicationDisplayName(AppInfo::title());
