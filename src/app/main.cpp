@@ -112,11 +112,16 @@ int main(int argc, char **argv)
     registerResources();
     // On X11 the window's steady repaints are a few meter LEDs and a readout line. Through shared
     // memory each of them costs a round trip to the X server before the next paint and a completion
-    // event that wakes two threads; sent with the request they cost neither. (Read by Qt's X11
-    // plugin when it connects; a value the user set is left alone.)
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // event that wakes two threads; sent with the request they cost neither. Qt's X11 plugin reads
+    // this as it connects, in QApplication's construction; it is taken away again after, so that the
+    // programs Vorlin starts (the mixer, a player, the file manager) do not inherit it. A value the
+    // user set is left alone.
+    const bool noSharedMemoryAdded = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (noSharedMemoryAdded)
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (noSharedMemoryAdded)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("vorlin"));
     QApplication::setApplicationDisplayName(AppInfo::title());
     QApplication::setApplicationVersion(AppInfo::version());

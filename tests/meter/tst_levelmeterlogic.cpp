@@ -9,6 +9,7 @@
 #include "fakes/fakepeakstream.h"
 #include "fakes/scriptedprompts.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -478,14 +479,19 @@ void TestLevelMeterLogic::restingMeterStillShowsEveryPeak()
     QVERIFY(wakeTimer);
     rig.stream->arrive(60);
     QCoreApplication::sendPostedEvents(&rig.meter, QEvent::MetaCall);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
     QCOMPARE(rig.bar0->BarValue(), 60);
     QVERIFY(!wakeTimer->isActive());
     QVERIFY(rig.meter.isResting());
     rig.stream->arrive(70);
     QCoreApplication::sendPostedEvents(&rig.meter, QEvent::MetaCall);
-    QVERIFY(wakeTimer->isActive());
-    QVERIFY(wakeTimer->interval() <= rig.meter.Timer6()->interval());
-    QCOMPARE(rig.bar0->BarValue(), 60);
+    // (Unless this thread was held up for a whole step in between, when it is shown at once.)
+    if (sinceTick.elapsed() < rig.meter.Timer6()->interval() / 2) {
+        QVERIFY(wakeTimer->isActive());
+        QVERIFY(wakeTimer->interval() <= rig.meter.Timer6()->interval());
+        QCOMPARE(rig.bar0->BarValue(), 60);
+    }
     QTRY_COMPARE(rig.bar0->BarValue(), 70);
     // Three: the third waits for the next step, which comes although nothing new arrives.
     QTRY_VERIFY(rig.meter.isResting());
